@@ -1,0 +1,63 @@
+# Defaults every target of ours gets, and the test registration helper.
+include_guard(GLOBAL)
+
+# norvik_defaults(<target>): language level, warnings as errors, Windows
+# definitions, sanitizers, static Windows executables.
+function(norvik_defaults target)
+  get_target_property(type ${target} TYPE)
+  target_compile_features(${target} PUBLIC cxx_std_17)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(WIN32)
+    target_compile_definitions(${target} PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN
+                               _WIN32_WINNT=0x0601 WINVER=0x0601)
+    if(type STREQUAL "EXECUTABLE")
+      # One self-contained file: no libstdc++/libgcc/winpthread DLL beside it.
+      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    endif()
+  elseif(NORVIK_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=${NORVIK_SANITIZE} -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=${NORVIK_SANITIZE})
+  endif()
+endfunction()
+
+# norvik_platform_sources(<out-var> <base>...): appends <base>_win.cpp on
+# Windows and <base>_posix.cpp elsewhere; logic files never carry #ifdef _WIN32.
+function(norvik_platform_sources out)
+  set(list ${${out}})
+  foreach(base ${ARGN})
+    if(WIN32)
+      list(APPEND list ${base}_win.cpp)
+    else()
+      list(APPEND list ${base}_posix.cpp)
+    endif()
+  endforeach()
+  set(${out} ${list} PARENT_SCOPE)
+endfunction()
+
+# norvik_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RUN_SERIAL])
+# Host: every case is its own ctest test. Windows: one ctest test per
+# executable, run through the wine64 emulator (discovering cases would start
+# wine once more per executable).
+function(norvik_add_gtest name)
+  cmake_parse_arguments(T "RUN_SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  norvik_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(labels ${NORVIK_TEST_LABEL} ${T_LABELS})
+  if(WIN32)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+    if(T_RUN_SERIAL)
+      set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
+  else()
+    set(props LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+    if(T_RUN_SERIAL)
+      list(APPEND props RUN_SERIAL TRUE)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  endif()
+endfunction()
