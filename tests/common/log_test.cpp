@@ -1,0 +1,172 @@
+#include "common/log/ilog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/text/text_convert.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kHeader[] = "\r\n\r\n----------------------------------------\r\n00:00:00 : Init Log OK.\r\n";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// Splits at CR LF; a CR LF at the very end gives no trailing empty piece.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Distinguishes concurrent runs of this suite (host and sanitizer builds).
+long long UniqueNumber() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+const std::regex kLinePattern(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} : (.*))");
+
+class SetupLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("norvik-log-" + std::to_string(UniqueNumber()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    path_ = dir_ / "Log" / "install.log";
+    ILog::Instance().SetHook(nullptr);
+  }
+  void TearDown() override {
+    ILog::Instance().SetHook(nullptr);
+    fs::remove_all(dir_);
+  }
+  std::string Content() const { return ReadAll(path_); }
+  std::wstring WidePath() const { return Utf8ToWide(path_.string()); }
+
+  fs::path dir_;
+  fs::path path_;
+};
+
+TEST_F(SetupLogTest, InitWritesTheRunHeaderAndCreatesFolders) {
+  EXPECT_EQ(1, ILog::Instance().Init(WidePath()));
+  EXPECT_EQ(kHeader, Content());
+}
+
+TEST_F(SetupLogTest, LinesCarryTimePrefixAndCrLf) {
+  ILog::Instance().Init(WidePath());
+  LogPrintf("Setup Init. Version %s", "1.0.6.0");
+  LogPrintf("ends in newline\n");
+  std::string body = Content().substr(sizeof kHeader - 1);
+  std::vector<std::string> lines = Lines(body);
+  ASSERT_EQ(3u, lines.size()) << body;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(lines[0], match, kLinePattern)) << lines[0];
+  EXPECT_EQ("Setup Init. Version 1.0.6.0", match[1]);
+  ASSERT_TRUE(std::regex_match(lines[1], match, kLinePattern)) << lines[1];
+  EXPECT_EQ("ends in newline", match[1]);
+  EXPECT_EQ("", lines[2]) << "a message ending in a newline is followed by an empty line";
+  EXPECT_EQ(std::string::npos, body.find("\n\n")) << "every newline is stored as CR LF";
+}
+
+TEST_F(SetupLogTest, SecondRunAppendsSecondHeaderAndKeepsFirstRun) {
+  ILog::Instance().Init(WidePath());
+  LogPrintf("first run");
+  ILog::Instance().Init(WidePath());
+  LogPrintf("second run");
+  std::string content = Content();
+  size_t first = content.find(kHeader);
+  size_t second = content.find(kHeader, first + 1);
+  ASSERT_EQ(0u, first);
+  ASSERT_NE(std::string::npos, second);
+  EXPECT_NE(std::string::npos, content.find("first run"));
+  EXPECT_LT(content.find("first run"), second);
+  EXPECT_GT(content.find("second run"), second);
+}
+
+TEST_F(SetupLogTest, OverlongMessageIsCutNotOverrun) {
+  ILog::Instance().Init(WidePath());
+  std::string huge(20000, 'x');
+  LogPrintf("%s", huge.c_str());
+  std::vector<std::string> lines = Lines(Content().substr(sizeof kHeader - 1));
+  ASSERT_EQ(1u, lines.size());
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(lines[0], match, kLinePattern));
+  EXPECT_EQ(kLogMessageMax, match[1].length());
+}
+
+TEST_F(SetupLogTest, DeletedLogFolderIsRecreatedByTheNextLine) {
+  ILog::Instance().Init(WidePath());
+  fs::remove_all(dir_ / "Log");
+  LogPrintf("after deletion");
+  std::vector<std::string> lines = Lines(Content());
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find(" : after deletion"));
+}
+
+TEST_F(SetupLogTest, HookGetsBareMessageEvenWhenTheFileCannotBeWritten) {
+  // A log path below a regular file can never be created.
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "blocker") << "x";
+  ILog::Instance().Init(Utf8ToWide((dir_ / "blocker" / "Log" / "install.log").string()));
+  std::vector<std::string> seen;
+  ILog::Instance().SetHook([&seen](const char* message) {
+    seen.push_back(message);
+    return 1;
+  });
+  LogPrintf("value %d\n", 7);
+  EXPECT_EQ(std::vector<std::string>{"value 7\n"}, seen);
+}
+
+TEST_F(SetupLogTest, ConcurrentWritersNeverInterleaveWithinALine) {
+  ILog::Instance().Init(WidePath());
+  constexpr int kThreads = 4;
+  constexpr int kLinesEach = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLinesEach; ++i) LogPrintf("thread %d line %d %s", t, i, std::string(100, 'a' + t).c_str());
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::vector<std::string> lines = Lines(Content().substr(sizeof kHeader - 1));
+  ASSERT_EQ(static_cast<size_t>(kThreads * kLinesEach), lines.size());
+  const std::regex body(R"(thread (\d) line \d+ ([a-d])\2{99})");
+  for (const std::string& line : lines) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, kLinePattern)) << line;
+    std::string message = match[1];
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(message, parts, body)) << message;
+    EXPECT_EQ('a' + std::stoi(parts[1]), parts[2].str()[0]);
+  }
+}
+
+TEST(LogTimePrefix, FormatsEveryFieldWithFixedWidth) {
+  std::tm t{};
+  t.tm_year = 2024 - 1900;
+  t.tm_mon = 7;
+  t.tm_mday = 1;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 3;
+  EXPECT_EQ("2024-08-01 09:05:03 : ", LogTimePrefix(t));
+}
+
+}  // namespace
