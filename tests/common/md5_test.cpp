@@ -229,6 +229,15 @@ TEST_F(Md5FileTest, WriteOnlyStreamFails) {
   ScopedStdioFile file(std::fopen(PathOf("write-only.bin").string().c_str(), "wb"));
   ASSERT_TRUE(file);
   ASSERT_EQ(100u, std::fwrite(PatternBytes(100).data(), 1, 100, file.get()));
+  // Not every C library flags such a read as an error (wine's msvcrt just
+  // answers nothing); where it does not, there is no failure to pass on.
+  {
+    std::rewind(file.get());
+    char probe[1];
+    bool flagged = std::fread(probe, 1, 1, file.get()) == 0 && std::ferror(file.get());
+    std::clearerr(file.get());
+    if (!flagged) GTEST_SKIP() << "this C library does not report reads from a write-only stream";
+  }
   char out[33];
   EXPECT_FALSE(Md5TextOfOpenFile(file.get(), out, sizeof out));
   std::vector<std::string> texts;
