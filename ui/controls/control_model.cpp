@@ -91,7 +91,7 @@ SkinRect ControlModel::GetTextRect() const {
   return data_.text_rect;
 }
 
-void ControlModel::SetTextRect(const SkinRect& rect) {
+void ControlModel::SetDrawnTextRect(const SkinRect& rect) {
   auto lock = Lock();
   data_.text_rect = rect;
 }

@@ -76,7 +76,8 @@ class ControlModel {
   CommonRect GetRect() const;
   void SetRect(const CommonRect& rect);
   SkinRect GetTextRect() const;
-  void SetTextRect(const SkinRect& rect);
+  // Where the last drawing put (or measured) the text; set by Draw.
+  void SetDrawnTextRect(const SkinRect& rect);
   // Right and bottom edges count as inside.
   bool HitTest(int32_t x, int32_t y) const;
   void SetDrawBitmap(int32_t draw);
