@@ -204,4 +204,16 @@ TEST(SkinPictures, EmblemKeepsItsWhitesWhenWhiteIsLeftOut) {
   EXPECT_GT(centre & 0xFF, 0xF0u) << "the record dot is meant to look white";
 }
 
+// Keyed copies skip pixels of exactly R 66, G 35, B 126: a picture holding
+// that colour would get holes wherever a page copies it keyed.
+TEST(SkinPictures, NoPictureHoldsTheCopyKeyColour) {
+  for (const SkinBitmap& b : kSkin) {
+    const BmpFile bmp = Skin(b.id);
+    ASSERT_EQ(bmp.error, "") << b.id;
+    for (uint32_t pixel : bmp.pixels) {
+      ASSERT_NE(pixel & 0xFFFFFF, 0x42237Eu) << b.id;
+    }
+  }
+}
+
 }  // namespace

@@ -52,8 +52,9 @@ std::vector<BitmapSpec> MakeBitmaps() {
       {148, 17, 21, 24, "close glyph on dark blue", [] { return CloseGlyph(FinishedCorner(kCloseLeft), kWhite); }},
       {149, 17, 21, 24, "minimise glyph on dark blue",
        [] { return MinimiseGlyph(FinishedCorner(kMinimiseLeft), kWhite); }},
+      // The finished page's corner is about #363395 already: pressed goes darker.
       {150, 17, 21, 24, "minimise glyph on darker blue",
-       [] { return MinimiseGlyph(GlyphBackground(kPurplePressed), kWhite); }},
+       [] { return MinimiseGlyph(GlyphBackground(Hex(0x25227A)), kWhite); }},
       {151, 17, 21, 24, "minimise glyph on blue", [] { return MinimiseGlyph(GlyphBackground(kPurpleHover), kWhite); }},
       {153, 622, 1, 24, "white line", WhiteLine},
       {154, 342, 228, 24, "faded emblem watermark", EmblemWatermark},

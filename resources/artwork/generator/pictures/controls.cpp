@@ -21,9 +21,10 @@ Canvas CheckBox(CheckLook look) {
   Canvas canvas(14, 14, palette::kPanel);
   const Box box = CheckBounds();
   if (look == CheckLook::kEmpty || look == CheckLook::kEmptyStrong) {
+    // Hovering turns the grey frame into the brand colour.
     const Rgb frame = look == CheckLook::kEmpty ? Hex(0xB4B4C2) : palette::kPurple;
     canvas.Fill(RoundedRect(box, kBoxRadius), Solid(frame));
-    canvas.Fill(Inset(box, look == CheckLook::kEmpty ? 1.0 : 1.3, kBoxRadius), Solid(palette::kWhite));
+    canvas.Fill(Inset(box, 1.0, kBoxRadius), Solid(palette::kWhite));
     return canvas;
   }
   const Rgb fill = look == CheckLook::kTicked ? palette::kPurple : palette::kPurpleHover;
