@@ -18,8 +18,11 @@ const std::filesystem::path kArtwork = NORVIK_ARTWORK_DIR;
 
 class ArtworkRegeneration : public ::testing::Test {
  protected:
+  // A folder per build tree and test: ctest may run the cases of several
+  // builds at the same time.
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / "norvik-artwork-regeneration";
+    folder_ = std::filesystem::path(NORVIK_ARTWORK_SCRATCH) /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(folder_);
   }
   void TearDown() override {
@@ -49,7 +52,6 @@ TEST_F(ArtworkRegeneration, MatchesTheCommittedFilesByteForByte) {
 TEST_F(ArtworkRegeneration, ReportsAnOutputFolderItCannotCreate) {
   std::filesystem::create_directories(folder_);
   const std::filesystem::path blocker = folder_ / "file";
-  artwork_test::ReadAll(blocker);  // nothing there yet
   { std::ofstream(blocker) << "x"; }
   std::string error;
   EXPECT_FALSE(artwork::WriteArtwork((blocker / "out").string(), &error));
