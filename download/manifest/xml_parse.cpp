@@ -45,6 +45,26 @@ size_t SkipOpeningTag(const std::string& text, size_t from, bool* self_closing) 
   return text.size();
 }
 
+// The end of a "<!DOCTYPE" declaration starting at `from` (just after
+// "<!DOCTYPE"), skipped the way the parser skips it: its internal subset in
+// square brackets may hold ">" and markup, so brackets are balanced first.
+size_t SkipDoctype(const std::string& text, size_t from) {
+  int brackets = 0;
+  for (size_t i = from; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '[') {
+      ++brackets;
+    } else if (c == ']' && brackets > 0) {
+      --brackets;
+    } else if (c == '>' && brackets == 0) {
+      return i + 1;
+    }
+  }
+  return text.size();
+}
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // An upper bound of the element nesting the parser would reach. It skips the
 // same constructs the parser skips (comments, CDATA, declarations,
 // processing instructions) and counts anything else that opens with "<" as an
@@ -64,6 +84,8 @@ int MaxNestingDepth(const std::string& text) {
       i = SkipPast(text, i + 9, "]]>");
     } else if (text.compare(i, 2, "<?") == 0) {
       i = SkipPast(text, i + 2, "?>");
+    } else if (text.compare(i, 9, "<!DOCTYPE") == 0 && i + 9 < text.size() && IsXmlSpace(text[i + 9])) {
+      i = SkipDoctype(text, i + 9);
     } else if (text.compare(i, 2, "<!") == 0) {
       i = SkipPast(text, i + 2, ">");
     } else if (text.compare(i, 2, "</") == 0) {

@@ -348,9 +348,16 @@ TEST(XMLParseLoad, RejectsNestingBeyondTheBoundWithoutRecursing) {
   // Deep enough to overflow a thread stack if it were parsed.
   std::string hostile = nested(200000);
   EXPECT_EQ(store->LoadFromMemory(hostile.data(), hostile.size()), 0);
-  // Self-closing elements and markup inside comments, CDATA and attribute
-  // values do not nest.
-  std::string flat = "<r><!--" + nested(100) + "--><![CDATA[" + nested(100) + "]]><x v=\"<a><a>\"/>";
+  // A declaration's internal subset may hold ">" and closing tags that the
+  // parser skips; they must not hide real nesting.
+  std::string disguised;
+  for (int i = 0; i < 40; ++i) disguised += "<a><a><!DOCTYPE d [ <!ENTITY e \"></a></a>\"> ]>";
+  for (int i = 0; i < 80; ++i) disguised += "</a>";  // well-formed: only the depth can reject it
+  EXPECT_EQ(store->LoadFromMemory(disguised.data(), disguised.size()), 0);
+  // Self-closing elements and markup inside comments, CDATA, declarations and
+  // attribute values do not nest.
+  std::string flat = "<!DOCTYPE r [" + nested(100) + "]><r><!--" + nested(100) + "--><![CDATA[" + nested(100) +
+                     "]]><x v=\"<a><a>\"/>";
   for (int i = 0; i < 100; ++i) flat += "<b/>";
   flat += "</r>";
   EXPECT_EQ(store->LoadFromMemory(flat.data(), flat.size()), 1);
