@@ -16,7 +16,8 @@ std::string ReadInstallLocation(const std::string& uninstall_key_name);
 
 // Reads the DWORD "cfg_flag" of HKLM kUninstallKeyPath + key name (the key is
 // opened with create-if-missing); `cfg_flag` keeps its value when the key or
-// the value is missing. Logs "Read Setup Cfg Flag : ..." with the result.
+// the value is missing. On Windows logs "Read Setup Cfg Flag : ..." with the
+// result; elsewhere it does nothing.
 void ReadCfgFlag(const std::string& uninstall_key_name, int& cfg_flag);
 
 // The option bits before any earlier choice is known: all bits set.
