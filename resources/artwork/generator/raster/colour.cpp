@@ -12,11 +12,6 @@ Rgb Mix(const Rgb& from, const Rgb& to, double t) {
   return Rgb{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t};
 }
 
-Rgb Grey(const Rgb& colour) {
-  const double y = 0.299 * colour.r + 0.587 * colour.g + 0.114 * colour.b;
-  return Rgb{y, y, y};
-}
-
 uint8_t ToByte(double channel) {
   const double scaled = channel * 255.0 + 0.5;
   if (scaled <= 0.0) return 0;

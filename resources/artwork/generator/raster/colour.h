@@ -16,8 +16,6 @@ struct Rgb {
 // 0xRRGGBB, as colours are written in design notes.
 Rgb Hex(uint32_t rrggbb);
 Rgb Mix(const Rgb& from, const Rgb& to, double t);
-// Luminance-preserving grey of a colour.
-Rgb Grey(const Rgb& colour);
 uint8_t ToByte(double channel);
 
 // Colour stops of a gradient, positions ascending in 0..1.

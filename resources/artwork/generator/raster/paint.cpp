@@ -28,12 +28,4 @@ Paint Conic(Point centre, double start, GradientStops stops) {
   };
 }
 
-Paint Radial(Point centre, double radius, GradientStops stops) {
-  return [=, stops = std::move(stops)](double x, double y) {
-    const double dx = x - centre.x;
-    const double dy = y - centre.y;
-    return Sample(stops, std::sqrt(dx * dx + dy * dy) / radius);
-  };
-}
-
 }  // namespace artwork

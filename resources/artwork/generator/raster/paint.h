@@ -16,7 +16,5 @@ Paint Linear(Point from, Point to, GradientStops stops);
 // Colours around a centre, position 0 at `start` (radians, clockwise on
 // screen) going once around.
 Paint Conic(Point centre, double start, GradientStops stops);
-// Colours by distance from a centre, position 1 at `radius`.
-Paint Radial(Point centre, double radius, GradientStops stops);
 
 }  // namespace artwork

@@ -112,23 +112,6 @@ Shape Union(Shape a, Shape b) {
                bounds};
 }
 
-Shape Subtract(Shape a, Shape cut) {
-  const Box bounds = a.bounds;
-  return Shape{[a = std::move(a.distance), cut = std::move(cut.distance)](double x, double y) {
-                 return std::max(a(x, y), -cut(x, y));
-               },
-               bounds};
-}
-
-Shape Intersect(Shape a, Shape b) {
-  const Box bounds{std::max(a.bounds.left, b.bounds.left), std::max(a.bounds.top, b.bounds.top),
-                   std::min(a.bounds.right, b.bounds.right), std::min(a.bounds.bottom, b.bounds.bottom)};
-  return Shape{[a = std::move(a.distance), b = std::move(b.distance)](double x, double y) {
-                 return std::max(a(x, y), b(x, y));
-               },
-               bounds};
-}
-
 Shape Offset(Shape shape, double amount) {
   const Box bounds = Grow(shape.bounds, amount);
   return Shape{[d = std::move(shape.distance), amount](double x, double y) { return d(x, y) - amount; }, bounds};

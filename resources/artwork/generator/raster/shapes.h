@@ -37,8 +37,6 @@ Shape Stroke(std::vector<Point> points, double width);
 Shape Polygon(std::vector<Point> points);
 
 Shape Union(Shape a, Shape b);
-Shape Subtract(Shape a, Shape cut);
-Shape Intersect(Shape a, Shape b);
 // Grows (positive) or shrinks (negative) a shape by a distance.
 Shape Offset(Shape shape, double amount);
 
