@@ -4,6 +4,7 @@
 #include "testing/farm/nginx_mirror.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,20 @@ TEST_F(NginxMirrorTest, RateLimitedMirrorServesExactBytes) {
   ASSERT_EQ(result.code, CURLE_OK);
   EXPECT_EQ(result.status, 206);
   EXPECT_TRUE(result.body == package_.Bytes(100, 1000000));
+}
+
+TEST_F(NginxMirrorTest, MasterProcessModeServesAndStopsWithItsWorker) {
+  AddressBlock block = AddressBlock::ForSuite(26);
+  NginxMirrorOptions options = Options(block, 2);
+  options.master_process = true;
+  NginxMirror mirror(options);
+  // The worker drops root rights: it must still reach the package.
+  FetchResult result = Fetch({mirror.Url(), "0-65535"});
+  EXPECT_EQ(result.status, 206);
+  EXPECT_TRUE(result.body == package_.Bytes(0, 65536));
+  mirror.Stop();
+  EXPECT_EQ(kill(mirror.Pid(), 0), -1);
+  EXPECT_EQ(Fetch({mirror.Url()}).code, CURLE_COULDNT_CONNECT);
 }
 
 TEST_F(NginxMirrorTest, StartFailureThrowsWithNginxError) {
