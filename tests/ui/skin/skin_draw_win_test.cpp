@@ -50,6 +50,31 @@ TEST(BMDataTest, ReadsAPictureAsTopDownPixels) {
   }
 }
 
+TEST(BMDataTest, LoadsABitmapResourceOfTheSkinModule) {
+  SetSkinModule(GetModuleHandleW(nullptr));
+  BMData picture;
+  ASSERT_TRUE(picture.Load(900));
+  EXPECT_EQ(picture.Width(), 3);
+  EXPECT_EQ(picture.Height(), 2);
+  const std::vector<Pixel> expected = {0x00112233, 0x00445566, 0x00778899, 0x00AABBCC, 0x00DDEEFF, 0x0042237E};
+  ASSERT_EQ(picture.Pixels().pixels.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    // The fourth byte is zero, so the colour key compares equal as a whole.
+    EXPECT_EQ(picture.Pixels().pixels[i], expected[i]) << i;
+  }
+
+  // Reloading replaces the picture; a failed load drops the handle.
+  EXPECT_FALSE(picture.Load(9998));
+  EXPECT_EQ(picture.Bitmap(), nullptr);
+
+  HBITMAP kept = KeptSkinBitmap(900);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(KeptSkinBitmap(900), kept);  // loaded once, shared
+  ScopedBitmap fresh = LoadSkinBitmap(900);
+  EXPECT_TRUE(fresh);
+  EXPECT_NE(fresh.get(), kept);  // a new handle on every load
+}
+
 TEST(BMDataTest, MissingResourceLeavesAnEmptyPicture) {
   BMData picture;
   EXPECT_FALSE(picture.Load(9999));  // the test program has no bitmap resources
