@@ -1,5 +1,7 @@
 #include "ui/controls/static_ctrl_win.h"
 
+#include <optional>
+
 #include "common/system/windows_facts.h"
 #include "ui/controls/control_layout.h"
 
@@ -31,7 +33,8 @@ void StaticCtrl::DrawOn(HDC dc) {
   SkinRect measured;
   {
     // The font stays selected for measuring the lines and for drawing.
-    ScopedSelection selection(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetCurrentObject(dc, OBJ_FONT));
+    std::optional<ScopedSelection> selection;
+    if (font != nullptr) selection.emplace(dc, font);
     RECT measure = ToWinRect(data.rect.Rect());
     DrawTextW(dc, data.text.c_str(), -1, &measure, data.text_format | DT_CALCRECT);
     measured = FromWinRect(measure);
