@@ -49,7 +49,11 @@ function(norvik_add_gtest name)
   set(labels ${NORVIK_TEST_LABEL} ${T_LABELS})
   if(WIN32)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+    # A program that crashes under wine can still end with exit code 0, so
+    # the verdict comes from GoogleTest's own summary.
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
+      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
+      FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
     if(T_RUN_SERIAL)
       set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()

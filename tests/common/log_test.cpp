@@ -106,9 +106,12 @@ TEST_F(SetupLogTest, OverlongMessageIsCutNotOverrun) {
   LogPrintf("%s", huge.c_str());
   std::vector<std::string> lines = Lines(Content().substr(sizeof kHeader - 1));
   ASSERT_EQ(1u, lines.size());
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(lines[0], match, kLinePattern));
-  EXPECT_EQ(kLogMessageMax, match[1].length());
+  // Checked without a regex: matching a 13,000-character line recursively
+  // exhausts the stack of some C++ libraries.
+  const size_t prefix = std::string("2024-08-01 09:05:03 : ").size();
+  ASSERT_GT(lines[0].size(), prefix);
+  EXPECT_EQ(" : ", lines[0].substr(prefix - 3, 3));
+  EXPECT_EQ(std::string(kLogMessageMax, 'x'), lines[0].substr(prefix));
 }
 
 TEST_F(SetupLogTest, DeletedLogFolderIsRecreatedByTheNextLine) {

@@ -1,0 +1,88 @@
+// Entry point of the setup program: opens the setup log, writes the start-up
+// facts, optionally opens the diagnostics window, prepares the drop shadow
+// and runs the setup window until the user or the install flow closes it.
+#include <memory>
+
+#include "app/options/run_options.h"
+#include "app/shell/app_globals.h"
+#include "app/shell/info_view_dlg_win.h"
+#include "app/shell/setup_dlg_win.h"
+#include "app/startup/start_lines.h"
+#include "common/log/debug_settings.h"
+#include "common/log/ilog.h"
+#include "common/system/windows_headers.h"
+#include "resources/resource_ids.h"
+#include "ui/dialogs/wnd_shadow_win.h"
+
+#include <objbase.h>
+
+namespace {
+
+// Held between window creation and the end of the modal loop; the dialog
+// procedure tolerates messages that arrive while it is absent.
+std::unique_ptr<SetupDlg> g_setup_dialog;
+
+// Every log line also goes to the diagnostics window while one is open.
+int ForwardLogLine(const char* message) {
+  if (InfoViewDlg* view = GetAppGlobals().info_view.load()) view->AddLogLine(message);
+  return 1;
+}
+
+void OpenInfoViewIfWanted(HINSTANCE instance) {
+  if (!DebugSettings::ShowInfoView()) return;
+  GetAppGlobals().info_view.store(InfoViewDlg::Open(instance));
+}
+
+void CloseInfoView() {
+  InfoViewDlg* view = GetAppGlobals().info_view.exchange(nullptr);
+  if (view == nullptr) return;
+  view->Close();
+  delete view;
+}
+
+INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!GetRunOptions().ShowSetupWindow()) ShowWindow(window, SW_HIDE);
+  if (!g_setup_dialog) return 0;
+  return g_setup_dialog->HandleMessage(window, message, wparam, lparam);
+}
+
+// COM for the window thread (shortcuts, shell calls), released on every path.
+class ComApartment {
+ public:
+  ComApartment() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ~ComApartment() {
+    if (initialised_) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  bool initialised_;
+};
+
+}  // namespace
+
+AppGlobals& GetAppGlobals() {
+  static AppGlobals globals;
+  return globals;
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // The command line and show command are ignored: run options have fixed
+  // defaults and the setup file's own name carries the rest.
+  std::wstring log_path = SetupLogPath();
+  ILog::Instance().Init(log_path);
+  ILog::Instance().SetHook(&ForwardLogLine);
+  WriteStartLines();
+  OpenInfoViewIfWanted(instance);
+  {
+    ComApartment com;
+    GetAppGlobals().instance = instance;
+    RegisterShadowClass(instance);
+    g_setup_dialog = std::make_unique<SetupDlg>();
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_SETUP), nullptr, &SetupDialogProc, 0);
+    g_setup_dialog.reset();
+    CloseInfoView();
+  }
+  return 0;
+}

@@ -1,0 +1,156 @@
+// Runs the demo deployment's NorvikSetup.exe as a user would start it and
+// reads the setup log it writes in the real Documents folder of the prefix.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/system/known_folders.h"
+#include "common/system/win_handles.h"
+#include "common/system/windows_headers.h"
+#include "common/text/text_convert.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kHeader[] = "\r\n\r\n----------------------------------------\r\n00:00:00 : Init Log OK.\r\n";
+constexpr size_t kPrefixLength = 22;  // "YYYY-MM-DD hh:mm:ss : "
+
+// The build hands us a Unix path; wine maps the Unix root to drive Z:.
+std::wstring SetupExePath() {
+  std::wstring path = L"Z:" + Utf8ToWide(NORVIK_DEMO_SETUP_EXE);
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+fs::path ProductDocs() { return FsPath(DocumentsFolder()) / "NorvikAI" / "Norvik Screen Recorder"; }
+fs::path LogFile() { return ProductDocs() / "Log" / "install.log"; }
+fs::path TesterFile() { return FsPath(DocumentsFolder()) / "KelDebugConfig.ini"; }
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+struct FindWindowOf {
+  DWORD process_id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<FindWindowOf*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t title[128] = {};
+  GetWindowTextW(window, title, 128);
+  if (owner == search->process_id && std::wstring(title) == L"Norvik Screen Recorder Installer") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Starts the setup program, waits until its setup window is up (the
+// start-up sequence has then written its lines), closes the window the way
+// the user would and returns the program's exit code.
+DWORD RunSetupProgramOnce() {
+  std::wstring command = L"\"" + SetupExePath() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    ADD_FAILURE() << "cannot start " << WideToUtf8(command) << ": error " << GetLastError();
+    return 0xFFFFFFFF;
+  }
+  ScopedKernelHandle process(info.hProcess);
+  ScopedKernelHandle thread(info.hThread);
+  FindWindowOf search{info.dwProcessId, nullptr};
+  for (int i = 0; i < 600 && search.found == nullptr; ++i) {  // at most 60 s
+    EnumWindows(&MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(nullptr, search.found) << "the setup window never appeared";
+  if (search.found != nullptr) PostMessageW(search.found, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.get(), 1);
+    ADD_FAILURE() << "the setup program did not end after its window was closed";
+  }
+  DWORD exit_code = 0xFFFFFFFF;
+  GetExitCodeProcess(process.get(), &exit_code);
+  return exit_code;
+}
+
+std::vector<std::string> Messages(const std::string& body) {
+  std::vector<std::string> messages;
+  size_t start = 0;
+  while (start < body.size()) {
+    size_t end = body.find("\r\n", start);
+    if (end == std::string::npos) end = body.size();
+    std::string line = body.substr(start, end - start);
+    messages.push_back(line.size() >= kPrefixLength ? line.substr(kPrefixLength) : line);
+    start = end + 2;
+  }
+  return messages;
+}
+
+class SetupProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::error_code ignored;
+    fs::remove_all(ProductDocs(), ignored);
+    fs::remove(TesterFile(), ignored);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove(TesterFile(), ignored);
+  }
+};
+
+TEST_F(SetupProgramTest, FirstRunLogStartsWithHeaderVersionAndSystemMode) {
+  EXPECT_EQ(0u, RunSetupProgramOnce());
+  std::string content = ReadAll(LogFile());
+  ASSERT_EQ(0u, content.find(kHeader)) << content;
+  std::vector<std::string> messages = Messages(content.substr(sizeof kHeader - 1));
+  ASSERT_GE(messages.size(), 2u) << content;
+  EXPECT_EQ("Setup Init. Version 1.0.6.0", messages[0]);
+  EXPECT_EQ("System Mode : x64", messages[1]) << "wine64 is a 64-bit Windows";
+  for (const std::string& message : messages) EXPECT_NE("Test Mode : true", message);
+}
+
+TEST_F(SetupProgramTest, TwoRunsLeaveTwoHeadersInOneLog) {
+  RunSetupProgramOnce();
+  std::string first = ReadAll(LogFile());
+  RunSetupProgramOnce();
+  std::string both = ReadAll(LogFile());
+  ASSERT_EQ(0u, both.find(first)) << "the second run must keep every line of the first";
+  EXPECT_EQ(first.size(), both.find(kHeader, 1));
+}
+
+TEST_F(SetupProgramTest, OnlyTestModeOneWritesTheTestModeLine) {
+  struct Case {
+    const char* value;
+    bool line_expected;
+  } cases[] = {{"2", false}, {"1", true}};
+  for (const Case& c : cases) {
+    std::error_code ignored;
+    fs::remove_all(ProductDocs(), ignored);
+    std::ofstream(TesterFile()) << "[root]\r\nsetup_test_mode=" << c.value << "\r\n";
+    RunSetupProgramOnce();
+    std::vector<std::string> messages = Messages(ReadAll(LogFile()).substr(sizeof kHeader - 1));
+    ASSERT_GE(messages.size(), 2u);
+    bool seen = messages.size() > 3 && messages[2] == "Test Mode : true" && messages[3].empty();
+    EXPECT_EQ(c.line_expected, seen) << "setup_test_mode=" << c.value;
+  }
+}
+
+}  // namespace
