@@ -12,7 +12,8 @@ function(norvik_defaults target)
                                _WIN32_WINNT=0x0601 WINVER=0x0601)
     if(type STREQUAL "EXECUTABLE")
       # One self-contained file: no libstdc++/libgcc/winpthread DLL beside it.
-      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
+                          $<$<CONFIG:Release,MinSizeRel>:-s>)
     endif()
   elseif(NORVIK_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=${NORVIK_SANITIZE} -fno-omit-frame-pointer)
