@@ -37,10 +37,13 @@ if(WIN32)
     INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
     INTERFACE_LINK_LIBRARIES "ws2_32;crypt32;bcrypt;secur32;iphlpapi")
 
+  # Built with CJSON_HIDE_SYMBOLS: without it the header marks every function
+  # dllexport, and each executable would export cJSON's API.
   add_library(norvik::cjson STATIC IMPORTED GLOBAL)
   set_target_properties(norvik::cjson PROPERTIES
     IMPORTED_LOCATION ${NORVIK_DEPS_PREFIX}/lib/libcjson.a
-    INTERFACE_INCLUDE_DIRECTORIES ${NORVIK_DEPS_PREFIX}/include)
+    INTERFACE_INCLUDE_DIRECTORIES ${NORVIK_DEPS_PREFIX}/include
+    INTERFACE_COMPILE_DEFINITIONS CJSON_HIDE_SYMBOLS)
 
   add_library(norvik::zlib STATIC IMPORTED GLOBAL)
   set_target_properties(norvik::zlib PROPERTIES

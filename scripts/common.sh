@@ -6,6 +6,8 @@ export WINEPREFIX="${WINEPREFIX:-$NORVIK_CACHE/wine}"
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
 NORVIK_WINE=/usr/lib/wine/wine64
+# Debian's wine64 puts no wineserver on PATH.
+NORVIK_WINESERVER=/usr/lib/wine/wineserver
 
 log() { printf '== %s\n' "$*" >&2; }
 
@@ -18,20 +20,32 @@ configure_and_build() {
   cmake --build --preset "$preset"
 }
 
+# start_private_xvfb: starts an Xvfb on a display number that the server picks
+# itself (-displayfd), so runs started at the same moment, by us or by anyone
+# else on the machine, never race for one. Sets DISPLAY and NORVIK_XVFB_PID.
+start_private_xvfb() {
+  local dir n=""
+  dir=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+  NORVIK_XVFB_PID=$!
+  for _ in $(seq 1 200); do
+    n=$(cat "$dir/display" 2>/dev/null || true)
+    [ -n "$n" ] && break
+    kill -0 "$NORVIK_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -rf "$dir"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
+}
+
 # One X server for every wine process of a script run; stopped on exit.
 start_xvfb() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local n
-  for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
-  done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  NORVIK_XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 1 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.1
-  done
+  start_private_xvfb
   trap stop_xvfb EXIT
 }
 
