@@ -1,0 +1,147 @@
+#include "download/dispatch/dispatcher.h"
+
+#include <chrono>
+#include <thread>
+
+#include "common/log/ilog.h"
+#include "common/system/clock.h"
+
+Dispatcher::Dispatcher(IDispatchHost& host, DispatchTiming timing) : host_(host), timing_(timing) {}
+
+void Dispatcher::Run() {
+  LogPrintf("Download_Dispatch Begining.\n");
+  while (WaitForPass()) {
+    host_.BeforePass();
+    if (!host_.DispatchRunning() || !Pass()) break;
+  }
+  host_.AfterDispatch();
+  LogPrintf("Download_Dispatch Endding.\n");
+}
+
+void Dispatcher::Wake() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    woken_ = true;
+  }
+  wake_.notify_one();
+}
+
+bool Dispatcher::WaitForPass() {
+  if (!host_.DispatchRunning()) return false;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(timing_.period_ms), [this] { return woken_; });
+    woken_ = false;
+  }
+  return host_.DispatchRunning();
+}
+
+bool Dispatcher::Pass() {
+  // Items added during this pass wait for the next one.
+  const size_t count = host_.Items().Count();
+  for (size_t id = 0; id < count && host_.DispatchRunning(); ++id) {
+    const DownloadItemPtr item = host_.Items().Get(static_cast<int32_t>(id));
+    if (!item) continue;
+    switch (item->status.load()) {
+      case E_Status_Fail:
+        if (!HandleFailed(item)) return false;
+        break;
+      case E_Status_Runing:
+        HandleRunning(item);
+        break;
+      case E_Status_Succeed:
+        HandleSucceeded(item);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool Dispatcher::HandleFailed(const DownloadItemPtr& item) {
+  const uint64_t current = item->current.load();
+  const uint64_t last = item->end.load();
+  if (current >= last + 1) {
+    // The range was complete when the transfer failed (the server kept
+    // sending past its end, or the range was shortened).
+    item->status.store(E_Status_StopByDispatch);
+    return true;
+  }
+  std::string url = host_.BestUrlAvoiding(item->url);
+  if (url.empty()) {
+    if (!host_.CdnKnown() || host_.IsCdnMirrorUrl(item->url)) {
+      LogPrintf("Download_Dispatch : download error fail , ID(%d).\n", item->id);
+      host_.GiveUp(item->Info());
+      return false;
+    }
+    url = host_.SwitchToCdn(item->url, SwitchReasonCode::Failure);
+  }
+  const DownloadItemPtr replacement = host_.Items().Add(url, current, last, TickCountMs());
+  Pause();
+  item->status.store(E_Status_Replaced);
+  host_.StartItem(replacement);
+  return true;
+}
+
+void Dispatcher::HandleRunning(const DownloadItemPtr& item) {
+  const uint64_t size = host_.FileSize();
+  if (size > 0 && static_cast<double>(host_.DownloadedBytes()) / static_cast<double>(size) > timing_.no_restart_fraction) {
+    return;
+  }
+  if (host_.CdnKnown() && host_.IsCdnMirrorUrl(item->url)) return;
+  const uint32_t now = TickCountMs();
+  if (now - item->last_data_tick.load() < timing_.stall_ms) return;
+
+  std::string url = host_.BestUrlAvoiding(item->url);
+  if (url.empty()) {
+    if (!host_.CdnKnown()) return;  // libcurl's own low-speed limit ends it
+    url = host_.SwitchToCdn(item->url, SwitchReasonCode::Stall);
+  }
+  const uint64_t current = item->current.load();
+  const DownloadItemPtr replacement = host_.Items().Add(url, current, item->end.load(), now);
+  item->end.store(current);
+  Pause();
+  item->status.store(E_Status_StopByDispatch);  // its transfer aborts at the next progress report
+  host_.StartItem(replacement);
+}
+
+DownloadItemPtr Dispatcher::PickRangeToSplit() const {
+  DownloadItemPtr picked;
+  uint64_t largest = 0;
+  for (const DownloadItemPtr& item : host_.Items().Items()) {
+    if (item->status.load() != E_Status_Runing) continue;
+    const uint64_t current = item->current.load();
+    const uint64_t last = item->end.load();
+    const uint64_t remaining = last > current ? last - current : 0;
+    if (remaining > largest) {
+      largest = remaining;
+      picked = item;
+    }
+  }
+  return picked;
+}
+
+void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
+  int32_t running = 0;
+  for (const DownloadItemPtr& other : host_.Items().Items()) {
+    if (other->status.load() == E_Status_Runing) ++running;
+  }
+  if (running >= host_.TargetTransfers()) return;
+  const DownloadItemPtr picked = PickRangeToSplit();
+  if (!picked) return;
+  const uint64_t current = picked->current.load();
+  const uint64_t last = picked->end.load();
+  if (last <= current || last - current < timing_.smallest_split) return;
+
+  std::string url = host_.BestUrlAvoiding(picked->url);
+  if (url.empty()) {
+    url = host_.CdnKnown() ? host_.SwitchToCdn(item->url, SwitchReasonCode::NewParallelRange) : item->url;
+  }
+  const uint64_t half = (last - current) / 2;
+  const DownloadItemPtr piece = host_.Items().Add(url, current + half, last, TickCountMs());
+  host_.StartItem(piece);
+  picked->end.store(last - half);
+}
+
+void Dispatcher::Pause() const { std::this_thread::sleep_for(std::chrono::milliseconds(timing_.start_pause_ms)); }

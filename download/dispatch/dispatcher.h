@@ -1,0 +1,81 @@
+#pragma once
+// The transfer dispatcher: one thread per download that looks at every range
+// each period and keeps the transfers going. A failed range is handed, from
+// where its data stopped, to the fastest other mirror or to the CDN; a range
+// without data for the stall limit is cut at its position and its rest handed
+// over the same way; when a range has finished while fewer ranges run than
+// the target, the largest open range is split in two. When no mirror can
+// take over a failed range, the dispatcher gives up.
+//
+// Threads: Run is the dispatcher thread's body. Wake may be called from any
+// thread (a worker whose transfer returned, the engine when the download
+// ends or stops) and makes the next pass start at once instead of after the
+// period. The host's methods are called on the dispatcher thread.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "download/dispatch/switch_reason.h"
+#include "download/transfer/item_table.h"
+
+// What the dispatcher needs from the engine.
+class IDispatchHost {
+ public:
+  virtual ~IDispatchHost() = default;
+  virtual bool DispatchRunning() const = 0;  // the engine's running flag
+  virtual ItemTable& Items() = 0;
+  virtual uint64_t FileSize() const = 0;
+  virtual uint64_t DownloadedBytes() const = 0;
+  virtual int32_t TargetTransfers() const = 0;  // mirrors x ranges per mirror
+  virtual bool CdnKnown() const = 0;
+  virtual bool IsCdnMirrorUrl(const std::string& url) const = 0;  // the known CDN's URL
+  // The fastest other mirror (empty when there is none).
+  virtual std::string BestUrlAvoiding(const std::string& avoid) = 0;
+  // Turns to the CDN for lack of another mirror: used-CDN flag on, a switch
+  // reason for the host of `given_up_url`; returns the CDN URL.
+  virtual std::string SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) = 0;
+  // Starts the worker of a new item (the engine's BeginDownloadItem).
+  virtual void StartItem(const DownloadItemPtr& item) = 0;
+  // No mirror can take over `item`'s failed range: the download has failed.
+  virtual void GiveUp(const DownloadItemInfo& item) = 0;
+  // Called before every pass (the engine checks its repair bound there).
+  virtual void BeforePass() = 0;
+  // Called once after the loop (the final check).
+  virtual void AfterDispatch() = 0;
+};
+
+struct DispatchTiming {
+  uint32_t period_ms = 2000;
+  uint32_t stall_ms = 6000;
+  double no_restart_fraction = 0.9;     // no stall hand-over once this much has arrived
+  uint64_t smallest_split = 512000;     // bytes remaining in a range worth splitting
+  uint32_t start_pause_ms = 20;         // before starting a replacement
+};
+
+class Dispatcher {
+ public:
+  explicit Dispatcher(IDispatchHost& host, DispatchTiming timing = DispatchTiming());
+  Dispatcher(const Dispatcher&) = delete;
+  Dispatcher& operator=(const Dispatcher&) = delete;
+
+  void Run();
+  void Wake();
+
+ private:
+  // Waits for the period or a wake-up; false when the download stopped.
+  bool WaitForPass();
+  // One look at every item; false when the dispatcher gave up.
+  bool Pass();
+  bool HandleFailed(const DownloadItemPtr& item);
+  void HandleRunning(const DownloadItemPtr& item);
+  void HandleSucceeded(const DownloadItemPtr& item);
+  DownloadItemPtr PickRangeToSplit() const;
+  void Pause() const;
+
+  IDispatchHost& host_;
+  const DispatchTiming timing_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool woken_ = false;
+};

@@ -1,0 +1,193 @@
+// The manifest routes: manifest text handed in, a manifest file, or a
+// manifest downloaded from a URL into target + ".cfg".
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "common/log/ilog.h"
+#include "common/text/text_convert.h"
+#include "download/engine/downloader_curl.h"
+#include "download/manifest/manifest_loader.h"
+#include "download/transfer/curl_handle.h"
+#include "download/transfer/size_query.h"
+
+namespace {
+
+constexpr size_t kMaxConfigUrlLength = 519;
+constexpr int kConfigDownloadAttempts = 3;
+constexpr char kConfigSuffix[] = ".cfg";
+
+size_t AppendToStream(char* data, size_t size, size_t count, void* stream) {
+  std::ofstream& out = *static_cast<std::ofstream*>(stream);
+  out.write(data, static_cast<std::streamsize>(size * count));
+  return out ? size * count : 0;
+}
+
+int AbortWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
+}  // namespace
+
+HResult DownloaderCurl::DownloadFromConfigData(const char* text, size_t length, const std::string& target_path) {
+  BeginRun(target_path);
+  running_.store(true);
+  // The thread gets its own copy: the caller's text may go away at once.
+  std::string manifest = text ? std::string(text, length) : std::string();
+  manifest_thread_ = std::thread([this, manifest] { RunManifestThread(manifest); });
+  return kS_OK;
+}
+
+void DownloaderCurl::RunManifestThread(const std::string& text) {
+  const HResult result = LoadConfigData(text);
+  EndManifestThread(result);
+  if (HrSucceeded(result)) {
+    LogPrintf("Download_Thread_Download_Cfg : succeed.\n");
+  } else {
+    LogPrintf("Download_Thread_Download_Cfg : failed.\n");
+    LogPrintf("Download_Thread_Download_Cfg : error.\n");
+  }
+}
+
+// A start that failed before any transfer ran still ends with event 4.
+void DownloaderCurl::EndManifestThread(HResult result) {
+  if (HrSucceeded(result) || cancelled_.load()) return;
+  {
+    AutoMutex lock(file_mutex_);
+    CloseFile();
+  }
+  EndDownload(DownloadState::Failed, DownloadEvent::Failed, 0, 0);
+}
+
+HResult DownloaderCurl::LoadConfigData(const std::string& text) {
+  std::shared_ptr<IXMLParse> store;
+  if (HrFailed(CreateXMLParse(&store)) || !store || !store->LoadFromMemory(text.data(), text.size())) {
+    SetError(DownloadError::ConfigLoadError);
+    return kE_INVALIDARG;
+  }
+  return LoadConfig(store.get(), TargetPath());
+}
+
+HResult DownloaderCurl::DownloadFromConfigFile(const std::wstring& config_path, const std::string& target_path) {
+  BeginRun(target_path);
+  running_.store(true);
+  const HResult result = LoadConfigFile(config_path, target_path);
+  EndManifestThread(result);
+  return result;
+}
+
+HResult DownloaderCurl::LoadConfigFile(const std::wstring& config_path, const std::string& target_path) {
+  std::shared_ptr<IXMLParse> store;
+  if (HrFailed(CreateXMLParse(&store)) || !store || !store->LoadFromFile(config_path)) {
+    SetError(DownloadError::ConfigLoadError);
+    return kE_INVALIDARG;
+  }
+  return LoadConfig(store.get(), target_path);
+}
+
+HResult DownloaderCurl::LoadConfig(IXMLParse* store, const std::string& target_path) {
+  const ManifestLoadResult loaded = LoadDownloadJob(store, target_path);
+  SetError(loaded.error);
+  switch (loaded.outcome) {
+    case ManifestLoadOutcome::Failed:
+      state_.store(static_cast<int32_t>(loaded.state));
+      return loaded.result;
+    case ManifestLoadOutcome::NoNeedDownload:
+      EndDownload(DownloadState::Finished, DownloadEvent::Finished, static_cast<uint64_t>(loaded.event_value),
+                  static_cast<uint64_t>(loaded.event_total));
+      return kS_OK;
+    case ManifestLoadOutcome::BeginDownload:
+      break;
+  }
+  return BeginDownload(loaded.job);
+}
+
+// ---- manifest download route ----
+
+HResult DownloaderCurl::DownloadFromConfigUrl(const std::string& url, const std::string& target_path) {
+  if (url.empty() || url.size() > kMaxConfigUrlLength || target_path.size() > kMaxTargetPathLength) {
+    return kE_INVALIDARG;
+  }
+  BeginRun(target_path);
+  {
+    std::lock_guard<std::mutex> lock(info_mutex_);
+    config_url_ = url;
+  }
+  running_.store(true);
+  manifest_thread_ = std::thread([this] { RunConfigDownloadThread(); });
+  LogPrintf("Download_BeginDownload : Download link id(%d) thread(%d).\n", 0, 1);
+  return kS_OK;
+}
+
+void DownloaderCurl::RunConfigDownloadThread() {
+  std::string url;
+  ProxySettings proxy;
+  {
+    std::lock_guard<std::mutex> lock(info_mutex_);
+    url = config_url_;
+    proxy = proxy_;
+  }
+  GetDownloadFileLenth(url, proxy);
+  HResult result = kE_FAIL;
+  for (int attempt = 0; attempt < kConfigDownloadAttempts && !cancelled_.load(); ++attempt) {
+    const bool fetched = FetchConfigFile();
+    result = OnConfigDownloaded(fetched);
+    if (HrSucceeded(result)) {
+      LogPrintf("Download_Thread_Download_Cfg : succeed.\n");
+      return;
+    }
+    LogPrintf("Download_Thread_Download_Cfg : failed.\n");
+    // A manifest that arrived but cannot be used does not improve by being
+    // fetched again; its own error code stays.
+    if (fetched) break;
+  }
+  if (GetErrorCode() == DownloadError::NoError) SetError(DownloadError::ConfigDownloadError);
+  LogPrintf("Download_Thread_Download_Cfg : error.\n");
+  EndManifestThread(result);
+}
+
+// One fresh transfer of the manifest into target + ".cfg"; true when the
+// whole manifest arrived.
+bool DownloaderCurl::FetchConfigFile() {
+  std::string url;
+  ProxySettings proxy;
+  {
+    std::lock_guard<std::mutex> lock(info_mutex_);
+    url = config_url_;
+    proxy = proxy_;
+  }
+  const std::wstring config_path = AnsiToWide(TargetPath() + kConfigSuffix);
+  std::ofstream out(FsPath(config_path), std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  CurlEasy handle(curl_easy_init());
+  if (!handle) return false;
+  CURL* h = handle.get();
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToStream);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &out);
+  // Not for progress: only so that Stop ends the transfer at once.
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &cancelled_);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimitBytes);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, kMetaUserAgent);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  RequireVerifiedPeer(h);
+  ApplyProxy(h, proxy);
+  const CURLcode result = curl_easy_perform(h);
+  out.close();
+  return result == CURLE_OK && !out.fail();
+}
+
+HResult DownloaderCurl::OnConfigDownloaded(bool fetched) {
+  const std::wstring config_path = AnsiToWide(TargetPath() + kConfigSuffix);
+  std::error_code error;
+  if (!fetched || !std::filesystem::exists(FsPath(config_path), error)) return kE_FAIL;
+  Reset();
+  running_.store(!cancelled_.load());
+  return LoadConfigFile(config_path, TargetPath());
+}

@@ -1,0 +1,245 @@
+#include "download/engine/downloader_curl.h"
+
+#include <utility>
+
+#include "common/log/ilog.h"
+#include "download/engine/manifest_order_selector.h"
+#include "download/transfer/curl_handle.h"
+
+namespace {
+
+// Events carry the low 32 bits of 64-bit counters.
+int32_t Low32(uint64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value & 0xFFFFFFFFu)); }
+
+std::shared_ptr<IMirrorSelector> SelectorFor(const DownloaderSettings& settings) {
+  if (settings.mirror_selector) return settings.mirror_selector;
+  return std::make_shared<ManifestOrderSelector>(settings.cdn_markers, settings.cdn_label);
+}
+
+}  // namespace
+
+HResult CreateDownloader(DownloaderSettings settings, std::unique_ptr<IDownloader>* downloader) {
+  if (!downloader) return kE_POINTER;
+  try {
+    downloader->reset(new DownloaderCurl(std::move(settings)));
+  } catch (...) {
+    return kE_FAIL;
+  }
+  return kS_OK;
+}
+
+DownloaderCurl::DownloaderCurl(DownloaderSettings settings)
+    : settings_(std::move(settings)),
+      selector_(SelectorFor(settings_)),
+      file_mutex_(kDownloadFileMutexName),
+      repair_budget_(settings_.repair_limits),
+      dispatcher_(*this, settings_.dispatch_timing) {
+  EnsureCurlReady();
+}
+
+DownloaderCurl::~DownloaderCurl() {
+  Stop();
+  JoinThreads();
+}
+
+// ---- lifecycle ----
+
+void DownloaderCurl::Reset() {
+  downloaded_.store(0);
+  running_.store(false);
+  ended_.store(false);
+  transfer_error_.store(0);
+  SetError(DownloadError::NoError);
+  repairing_.store(false);
+  state_.store(static_cast<int32_t>(DownloadState::Idle));
+  repair_budget_.Reset(settings_.repair_limits);
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  last_fail_link_.clear();
+  repair_link_.clear();
+  switch_reasons_.clear();
+}
+
+// The public starts end what an earlier start left running, then reset.
+// Only they clear the cancelled flag: a Stop that comes while the manifest
+// thread is still starting up must hold.
+void DownloaderCurl::BeginRun(const std::string& target_path) {
+  EndPreviousRun();
+  Reset();
+  {
+    std::lock_guard<std::recursive_mutex> gate(event_mutex_);
+    cancelled_.store(false);
+  }
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  target_path_ = target_path;
+}
+
+void DownloaderCurl::EndPreviousRun() {
+  if (!manifest_thread_.joinable() && !dispatcher_thread_.joinable() && workers_.Empty()) return;
+  Stop();
+  JoinThreads();
+}
+
+void DownloaderCurl::JoinThreads() {
+  if (manifest_thread_.joinable() && manifest_thread_.get_id() != std::this_thread::get_id()) manifest_thread_.join();
+  dispatcher_.Wake();
+  if (dispatcher_thread_.joinable() && dispatcher_thread_.get_id() != std::this_thread::get_id()) {
+    dispatcher_thread_.join();
+  }
+  workers_.JoinAll();
+}
+
+HResult DownloaderCurl::Stop() {
+  {
+    std::lock_guard<std::recursive_mutex> gate(event_mutex_);
+    cancelled_.store(true);
+  }
+  running_.store(false);
+  items_.SetAllStatuses(E_Status_StopByDispatch);
+  {
+    AutoMutex lock(file_mutex_);
+    CloseFile();
+  }
+  file_size_.store(0);
+  downloaded_.store(0);
+  dispatcher_.Wake();
+  return kS_OK;
+}
+
+bool DownloaderCurl::EndDownload(DownloadState state, DownloadEvent event, uint64_t value, uint64_t total) {
+  // Every event leaves under the file mutex, so the lock order (file mutex,
+  // then event gate) holds even when the callback calls Stop.
+  AutoMutex lock(file_mutex_);
+  if (ended_.exchange(true)) return false;
+  running_.store(false);
+  // A manifest that is too new keeps its configuration-error state.
+  const bool keep_config_error = state == DownloadState::Failed &&
+                                 state_.load() == static_cast<int32_t>(DownloadState::ConfigError);
+  if (!keep_config_error) state_.store(static_cast<int32_t>(state));
+  if (state == DownloadState::Failed) items_.ChangeAllStatuses(E_Status_Runing, E_Status_StopByDispatch);
+  SendEvent(event, value, total);
+  dispatcher_.Wake();
+  return true;
+}
+
+void DownloaderCurl::FailDownload(DownloadError error) {
+  if (ended_.load()) return;
+  SetError(error);
+  AutoMutex lock(file_mutex_);
+  CloseFile();
+  EndDownload(DownloadState::Failed, DownloadEvent::Failed, downloaded_.load(), file_size_.load());
+}
+
+void DownloaderCurl::SendEvent(DownloadEvent event, uint64_t value, uint64_t total) {
+  std::lock_guard<std::recursive_mutex> gate(event_mutex_);
+  if (cancelled_.load() || !callback_) return;
+  callback_(static_cast<int32_t>(event), Low32(value), Low32(total));
+}
+
+void DownloaderCurl::CloseFile() {
+  LogPrintf("Download_CloseFile.\n");
+  if (!file_.IsOpen()) return;
+  const int result = file_.Close();
+  LogPrintf("CloseFile %d.\n", result);
+}
+
+std::string DownloaderCurl::TargetPath() const {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  return target_path_;
+}
+
+DownloadJob DownloaderCurl::Job() const {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  return job_;
+}
+
+// ---- getters ----
+
+bool DownloaderCurl::IsRunning() const { return running_.load(); }
+
+HResult DownloaderCurl::SetEventCallback(DownloadEventCallback callback) {
+  std::lock_guard<std::recursive_mutex> gate(event_mutex_);
+  callback_ = std::move(callback);
+  return callback_ ? kS_OK : kE_POINTER;
+}
+
+HResult DownloaderCurl::GetProgress(DownloadProgress* progress) const {
+  if (!progress) return kE_POINTER;
+  progress->item_count = item_count_.load();
+  progress->file_size = file_size_.load();
+  progress->downloaded = downloaded_.load();
+  progress->items.clear();
+  for (DownloadItemInfo& info : items_.Snapshot()) progress->items.emplace(info.id, std::move(info));
+  return kS_OK;
+}
+
+DownloadState DownloaderCurl::GetState() const { return static_cast<DownloadState>(state_.load()); }
+
+void DownloaderCurl::SetProxy(const ProxySettings& proxy) {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  proxy_ = proxy;
+}
+
+bool DownloaderCurl::IsUsingCdn() const { return used_cdn_.load(); }
+
+DownloadError DownloaderCurl::GetErrorCode() const { return static_cast<DownloadError>(error_.load()); }
+
+std::string DownloaderCurl::GetErrorName() const { return DownloadErrorName(GetErrorCode()); }
+
+std::string DownloaderCurl::GetLastFailLink() const {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  return last_fail_link_;
+}
+
+std::string DownloaderCurl::GetRepairLink() const {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  return repair_link_;
+}
+
+int32_t DownloaderCurl::GetTransferError() const { return transfer_error_.load(); }
+
+std::vector<UrlCfg> DownloaderCurl::GetAllUrlInfo() const {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  return all_urls_;
+}
+
+std::vector<UrlCfg> DownloaderCurl::GetUrlCfg() const {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  return url_cfg_;
+}
+
+std::vector<SwitchReason> DownloaderCurl::GetSwitchReasons() const {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  return switch_reasons_;
+}
+
+double DownloaderCurl::GetCdnKilobytes() const {
+  double kilobytes = 0;
+  for (const DownloadItemInfo& item : items_.Snapshot()) {
+    if (selector_->IsCdnUrl(item.url)) kilobytes += static_cast<double>(item.current - item.start) / 1024.0;
+  }
+  return kilobytes;
+}
+
+std::vector<UsedUrlInfo> DownloaderCurl::GetUsedUrlInfo() const {
+  const std::vector<UrlCfg> mirrors = GetUrlCfg();
+  const std::vector<DownloadItemInfo> items = items_.Snapshot();
+  std::vector<UsedUrlInfo> used;
+  for (const UrlCfg& mirror : mirrors) {
+    if (mirror.host.empty()) continue;
+    UsedUrlInfo info;
+    info.host = mirror.host;
+    if (selector_->IsCdnUrl(mirror.url)) {
+      info.kilobytes = static_cast<uint64_t>(GetCdnKilobytes());
+    } else {
+      double kilobytes = 0;
+      for (const DownloadItemInfo& item : items) {
+        if (item.url.find(mirror.host) != std::string::npos) {
+          kilobytes += static_cast<double>(item.current - item.start) / 1024.0;
+        }
+      }
+      info.kilobytes = static_cast<uint64_t>(kilobytes);
+    }
+    used.push_back(info);
+  }
+  return used;
+}

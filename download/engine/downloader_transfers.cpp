@@ -1,0 +1,179 @@
+// The begin step, the range workers and what the dispatcher asks of the engine.
+#include <memory>
+
+#include "common/log/ilog.h"
+#include "common/system/clock.h"
+#include "download/engine/downloader_curl.h"
+#include "download/transfer/range_plan.h"
+
+HResult DownloaderCurl::BeginDownload(const DownloadJob& job) {
+  {
+    std::lock_guard<std::mutex> lock(info_mutex_);
+    job_ = job;
+    target_path_ = job.target_path;
+  }
+  file_size_.store(job.file_size);
+  DownloadJob checked = job;
+  if (CheckDownload(checked) != kS_OK) {
+    LogPrintf("Error : BeginDownload (CheckDownload(siItem) != S_OK).\n");
+    state_.store(static_cast<int32_t>(DownloadState::Failed));
+    SetError(DownloadError::DownloadCheckUrlError);
+    return kE_FAIL;
+  }
+  {
+    std::lock_guard<std::mutex> lock(info_mutex_);
+    job_.threads_per_url = checked.threads_per_url;
+  }
+  if (!OpenPackageFile(job.target_path)) return cancelled_.load() ? kE_ABORT : kE_FAIL;
+  return InitDownload();
+}
+
+HResult DownloaderCurl::CheckDownload(DownloadJob& job) {
+  MirrorCheckContext context;
+  {
+    std::lock_guard<std::mutex> lock(info_mutex_);
+    context.proxy = proxy_;
+  }
+  context.cancelled = &cancelled_;
+  used_cdn_.store(false);
+  MirrorCheckResult checked = selector_->CheckMirrors(job, context);
+  job.threads_per_url = checked.threads_per_url;
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  url_cfg_ = std::move(checked.chosen);
+  all_urls_ = std::move(checked.all_urls);
+  cdn_ = std::move(checked.cdn);
+  return url_cfg_.empty() ? kE_FAIL : kS_OK;
+}
+
+// Creates the package file under the file mutex, so that a Stop either sees
+// it and closes it or is seen here and no file stays open.
+bool DownloaderCurl::OpenPackageFile(const std::string& target_path) {
+  AutoMutex lock(file_mutex_);
+  if (cancelled_.load()) return false;
+  CloseFile();
+  downloaded_.store(0);
+  const bool created = file_.Create(target_path);
+  LogPrintf("Download_BeginDownload : OpenFile(%d), Mutex(%d), File(%s).\n", static_cast<int>(file_.LogId()),
+            static_cast<int>(file_mutex_.LogId()), target_path.c_str());
+  if (!created) {
+    // Without a file nothing can be written or verified: the download fails
+    // now instead of waiting for a check that can never pass.
+    LogPrintf("Error : BeginDownload cannot create the file.\n");
+    SetError(DownloadError::CheckHashError);
+  }
+  return created;
+}
+
+HResult DownloaderCurl::InitDownload() {
+  std::vector<UrlCfg> mirrors = GetUrlCfg();
+  if (mirrors.empty()) {
+    SetError(DownloadError::DownloadUrlCountError);
+    return kE_INVALIDARG;
+  }
+  downloaded_.store(0);
+  const int32_t threads = EffectiveThreadsPerUrl(Job().threads_per_url);
+  const size_t count = mirrors.size() * static_cast<size_t>(threads);
+  item_count_.store(static_cast<int32_t>(count));
+  items_.Clear();
+  if (!cancelled_.load()) running_.store(true);
+
+  // Every item exists before the first worker starts: a worker that returns
+  // early must not find the table incomplete and verify a half-made file.
+  const std::vector<ByteRange> ranges = PlanRanges(file_size_.load(), count);
+  const uint32_t now = TickCountMs();
+  std::vector<DownloadItemPtr> planned;
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    planned.push_back(items_.Add(mirrors[i % mirrors.size()].url, ranges[i].first, ranges[i].last, now));
+  }
+  for (const DownloadItemPtr& item : planned) BeginDownloadItem(item);
+
+  dispatcher_thread_ = std::thread([this] { dispatcher_.Run(); });
+  LogPrintf("Download_InitDownload : start download dispatch, thread(%d).\n", 0);
+  if (planned.empty()) CheckFinish(nullptr);  // an empty package: nothing to fetch, only to check
+  return kS_OK;
+}
+
+HResult DownloaderCurl::BeginDownloadItem(const DownloadItemPtr& item) {
+  if (cancelled_.load()) {
+    item->status.store(E_Status_StopByDispatch);
+    item->transfer_running.store(false);
+    return kE_ABORT;
+  }
+  ProxySettings proxy;
+  {
+    std::lock_guard<std::mutex> lock(info_mutex_);
+    proxy = proxy_;
+  }
+  ITransferOwner& owner = *this;
+  auto transfer = std::make_shared<RangeTransfer>(item, owner);
+  int32_t thread = -1;
+  if (transfer->Configure(proxy, file_size_.load())) thread = workers_.Spawn([transfer] { transfer->Run(); });
+  if (thread < 0) {
+    // Left for the dispatcher, which hands failed ranges to other mirrors.
+    item->status.store(E_Status_Fail);
+    item->transfer_running.store(false);
+    return kE_FAIL;
+  }
+  LogPrintf("Download_BeginDownloadItem : id(%d) thread(%d).\n", item->id, thread);
+  return kS_OK;
+}
+
+// Called by the range workers with the file mutex held.
+size_t DownloaderCurl::WriteAt(uint64_t offset, const char* data, size_t size) {
+  if (!running_.load()) return 0;
+  size_t written = 0;
+  if (file_.IsOpen() && size > 0) written = file_.WriteAt(offset, data, size);
+  const uint64_t file_size = file_size_.load();
+  uint64_t downloaded = downloaded_.load() + size;
+  if (downloaded > file_size) downloaded = file_size;
+  downloaded_.store(downloaded);
+  SendEvent(DownloadEvent::Progress, downloaded, file_size);
+  return written;
+}
+
+void DownloaderCurl::OnTransferReturned(const DownloadItemPtr& item) {
+  CheckFinish(item);
+  dispatcher_.Wake();
+}
+
+// ---- what the dispatcher asks ----
+
+bool DownloaderCurl::CdnKnown() const {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  return cdn_.valid;
+}
+
+bool DownloaderCurl::IsCdnMirrorUrl(const std::string& url) const {
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  return cdn_.valid && cdn_.url == url;
+}
+
+std::string DownloaderCurl::BestUrlAvoiding(const std::string& avoid) {
+  std::string url = selector_->BestUrl(items_.Snapshot(), avoid);
+  if (!url.empty() && selector_->IsCdnUrl(url)) used_cdn_.store(true);
+  return url;
+}
+
+std::string DownloaderCurl::SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) {
+  used_cdn_.store(true);
+  SwitchReason record;
+  record.host = selector_->HostOfUrl(given_up_url);
+  record.reason = reason;
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  switch_reasons_.push_back(record);
+  return cdn_.url;
+}
+
+void DownloaderCurl::GiveUp(const DownloadItemInfo& item) {
+  running_.store(false);
+  const size_t scheme = item.url.find("http://");
+  const size_t path = scheme == std::string::npos ? std::string::npos : item.url.find("/download/", scheme);
+  if (path != std::string::npos) {
+    const size_t host = scheme + 7;
+    LogPrintf("Download_Dispatch link :(%s).\n", item.url.substr(host, path - host).c_str());
+  }
+  SetError(repairing_.load() ? DownloadError::RepairFailError : DownloadError::DispatchFailError);
+  transfer_error_.store(item.transfer_result);
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  last_fail_link_ = item.url;
+}

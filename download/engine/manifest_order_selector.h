@@ -1,0 +1,33 @@
+#pragma once
+// A mirror selector without probing: it keeps every manifest mirror that
+// reports the package's size, in manifest order, and applies the list rules
+// of the real check (at most five, the CDN appended when two or fewer
+// qualify, the CDN alone with five ranges when none does). The engine uses
+// it when no other selector is given; tests and tools use it where ping and
+// capacity pages do not matter.
+//
+// Threads: as IMirrorSelector; the object is immutable after construction.
+#include <string>
+#include <vector>
+
+#include "download/engine/mirror_selection.h"
+
+class ManifestOrderSelector final : public IMirrorSelector {
+ public:
+  // `cdn_markers`: texts whose presence in a URL marks the CDN (besides
+  // "//dl."); `cdn_label`: the host text given to the CDN record.
+  ManifestOrderSelector(std::vector<std::string> cdn_markers, std::string cdn_label);
+
+  MirrorCheckResult CheckMirrors(const DownloadJob& job, const MirrorCheckContext& context) override;
+  bool IsCdnUrl(const std::string& url) const override;
+  std::string HostOfUrl(const std::string& url) const override;
+  std::string BestUrl(const std::vector<DownloadItemInfo>& items, const std::string& avoid) const override;
+
+ private:
+  std::vector<std::string> cdn_markers_;
+  std::string cdn_label_;
+};
+
+// The list rules shared by every selector: trims `ordered` (best first) to
+// the mirrors to use, adding the CDN as the rules say.
+void ApplyMirrorListRules(MirrorCheckResult* result, std::vector<UrlCfg> ordered);

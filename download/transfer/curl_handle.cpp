@@ -1,0 +1,13 @@
+#include "download/transfer/curl_handle.h"
+
+#include <mutex>
+
+void EnsureCurlReady() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+void RequireVerifiedPeer(CURL* handle) {
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// libcurl easy handles under the program's one handle wrapper, and the
+// library's process-wide start-up.
+//
+// Threads: EnsureCurlReady may be called from any thread (it runs the
+// library's global initialisation once); a handle belongs to one thread at a
+// time.
+#include <curl/curl.h>
+
+#include "common/system/scoped_handle.h"
+
+struct CurlEasyTraits {
+  using Handle = CURL*;
+  static Handle Invalid() noexcept { return nullptr; }
+  static bool IsValid(Handle handle) noexcept { return handle != nullptr; }
+  static void Close(Handle handle) noexcept { curl_easy_cleanup(handle); }
+};
+using CurlEasy = ScopedHandle<CurlEasyTraits>;
+
+// Initialises libcurl once for the process; call before the first handle is
+// made and before any thread uses the library.
+void EnsureCurlReady();
+
+// Turns TLS peer and host-name verification on for a handle. Every transfer
+// of the engine keeps them on; plain http:// addresses are not affected.
+void RequireVerifiedPeer(CURL* handle);

@@ -1,0 +1,67 @@
+#pragma once
+// One byte range in flight: the unit of work of one worker thread.
+//
+// Threads: an item is shared by its worker, the dispatcher, the completion
+// check and the window's snapshots. Its identity (id, URL, start) is fixed at
+// creation; every field that changes while others read it is atomic, so no
+// reader ever sees a torn 64-bit value. The worker re-reads `end` at every
+// write and `status` at every progress report; the dispatcher may lower
+// `end` and set `status` at any time.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+enum DownloadItemStatus : int32_t {
+  E_Status_Runing = 0,           // transfer running or about to run
+  E_Status_StopByDispatch = 1,   // range complete after an error, stalled and handed over, or engine stopped
+  E_Status_Fail = 2,             // the transfer ended with an error before the range was complete
+  E_Status_Succeed = 3,          // the transfer ended without error
+  E_Status_Replaced = 4,         // failed item whose remaining range was handed to a new item
+};
+
+// "E_Status_Runing", ... "E_Status_Replaced"; other values "E_Status_Unknown".
+const char* DownloadItemStatusName(int32_t status);
+
+// A copy of an item's fields at one moment (for snapshots and decisions).
+struct DownloadItemInfo {
+  int32_t id = 0;
+  uint64_t start = 0;
+  uint64_t current = 0;
+  uint64_t end = 0;  // inclusive
+  std::string url;
+  int32_t transfer_result = 0;  // libcurl result code of the finished transfer
+  bool transfer_running = false;
+  uint32_t last_data_tick = 0;
+  uint32_t start_tick = 0;
+  uint32_t end_tick = 0;
+  uint32_t speed = 0;  // bytes per second over the last write
+  int32_t status = E_Status_Runing;
+};
+
+struct DownloadItem {
+  DownloadItem(int32_t item_id, std::string item_url, uint64_t first, uint64_t last, uint32_t now)
+      : id(item_id), url(std::move(item_url)), start(first), current(first), end(last),
+        last_data_tick(now), start_tick(now) {}
+  DownloadItem(const DownloadItem&) = delete;
+  DownloadItem& operator=(const DownloadItem&) = delete;
+
+  const int32_t id;
+  const std::string url;
+  const uint64_t start;
+  std::atomic<uint64_t> current;  // next byte to write
+  std::atomic<uint64_t> end;      // last byte of the range, inclusive
+  std::atomic<int32_t> status{E_Status_Runing};
+  // True from creation until the worker's transfer has returned: an item that
+  // is created but not yet started counts as running for the completion check.
+  std::atomic<bool> transfer_running{true};
+  std::atomic<int32_t> transfer_result{0};
+  std::atomic<uint32_t> last_data_tick;
+  std::atomic<uint32_t> start_tick;
+  std::atomic<uint32_t> end_tick{0};
+  std::atomic<uint32_t> speed{0};
+
+  // Sets `desired` only when the status is still `expected`.
+  bool ChangeStatus(int32_t expected, int32_t desired) { return status.compare_exchange_strong(expected, desired); }
+
+  DownloadItemInfo Info() const;
+};

@@ -1,0 +1,36 @@
+#include "download/transfer/range_plan.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int32_t kMinThreadsPerUrl = 1;
+constexpr int32_t kMaxThreadsPerUrl = 10;
+constexpr int32_t kFallbackThreadsPerUrl = 2;
+}  // namespace
+
+int32_t EffectiveThreadsPerUrl(int32_t threads_per_url) {
+  if (threads_per_url < kMinThreadsPerUrl || threads_per_url > kMaxThreadsPerUrl) return kFallbackThreadsPerUrl;
+  return threads_per_url;
+}
+
+std::vector<ByteRange> PlanRanges(uint64_t file_size, size_t count) {
+  std::vector<ByteRange> ranges;
+  // Fewer bytes than ranges would give empty ranges whose end lies before
+  // their start; one byte each is the most parallelism such a file allows.
+  count = static_cast<size_t>(std::min<uint64_t>(count, file_size));
+  if (count == 0) return ranges;
+  const uint64_t length = file_size / count;
+  for (size_t i = 0; i < count; ++i) {
+    ByteRange range;
+    range.first = i * length;
+    range.last = (i + 1 == count) ? file_size - 1 : range.first + length - 1;
+    ranges.push_back(range);
+  }
+  return ranges;
+}
+
+size_t BytesThatFit(uint64_t current, uint64_t last, size_t size) {
+  if (current >= last + 1) return 0;
+  const uint64_t room = last + 1 - current;
+  return room < size ? static_cast<size_t>(room) : size;
+}

@@ -1,0 +1,112 @@
+#include "download/transfer/range_transfer.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "common/log/ilog.h"
+#include "common/system/clock.h"
+#include "download/transfer/range_plan.h"
+
+namespace {
+constexpr long kHttpPartialContent = 206;
+}  // namespace
+
+RangeTransfer::RangeTransfer(DownloadItemPtr item, ITransferOwner& owner) : item_(std::move(item)), owner_(owner) {}
+
+bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size) {
+  EnsureCurlReady();
+  handle_.reset(curl_easy_init());
+  if (!handle_) return false;
+  CURL* h = handle_.get();
+  item_->transfer_result.store(0);
+  curl_easy_setopt(h, CURLOPT_URL, item_->url.c_str());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &RangeTransfer::OnData);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &RangeTransfer::OnProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimitBytes);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, kRangeUserAgent);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  // An error page is not package data: a 4xx/5xx answer fails the range, so
+  // the dispatcher hands it to another mirror instead of writing the page.
+  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  RequireVerifiedPeer(h);
+  const uint64_t last = item_->end.load();
+  if (last <= file_size) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%" PRIu64 "-%" PRIu64, item_->start, last);
+    curl_easy_setopt(h, CURLOPT_RANGE, range);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  }
+  ApplyProxy(h, proxy);
+  return true;
+}
+
+void RangeTransfer::Run() {
+  DownloadItem& item = *item_;
+  const CURLcode result = curl_easy_perform(handle_.get());
+  item.transfer_result.store(static_cast<int32_t>(result));
+  item.end_tick.store(TickCountMs());
+  item.ChangeStatus(E_Status_Runing, result == CURLE_OK ? E_Status_Succeed : E_Status_Fail);
+  handle_.reset();
+  item.transfer_running.store(false);
+
+  owner_.OnTransferReturned(item_);
+
+  if (result != CURLE_OK && item.status.load() != E_Status_StopByDispatch) {
+    LogPrintf("Download_Internal ERROR ID(%d), Result(%d).\n", item.id, static_cast<int>(result));
+  } else {
+    LogPrintf("Download_Internal Finish (%d).\n", item.id);
+  }
+}
+
+size_t RangeTransfer::OnData(char* data, size_t size, size_t count, void* self) {
+  return static_cast<RangeTransfer*>(self)->Write(data, size * count);
+}
+
+int RangeTransfer::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const int32_t status = static_cast<RangeTransfer*>(self)->item_->status.load();
+  return (status == E_Status_StopByDispatch || status == E_Status_Fail) ? 1 : 0;
+}
+
+// A server that ignores the Range header answers 200 with the file from its
+// first byte; the body then starts at position 0, not at the range start.
+uint64_t RangeTransfer::BodyStart() const {
+  long code = 0;
+  curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &code);
+  return code == kHttpPartialContent ? item_->start : 0;
+}
+
+size_t RangeTransfer::Write(const char* data, size_t size) {
+  if (!body_started_) {
+    body_started_ = true;
+    body_position_ = BodyStart();
+  }
+  DownloadItem& item = *item_;
+  // Only this worker moves `current`, so it can be read before the lock.
+  const uint64_t current = item.current.load();
+  // Bytes before the range (a whole-file answer) are read past, not written.
+  const size_t skip = body_position_ < current ? static_cast<size_t>(std::min<uint64_t>(size, current - body_position_)) : 0;
+  body_position_ += size;
+  if (skip == size) return size;
+
+  AutoMutex lock(owner_.FileMutex());
+  const uint64_t last = item.end.load();
+  const size_t n = BytesThatFit(current, last, size - skip);
+  const size_t written = owner_.WriteAt(current, data + skip, n);
+  item.current.store(current + n);
+
+  const uint32_t now = TickCountMs();
+  const uint32_t elapsed = now - item.last_data_tick.load();
+  if (elapsed != 0) item.speed.store(static_cast<uint32_t>(static_cast<uint64_t>(n) * 1000u / elapsed));
+  item.last_data_tick.store(now);
+  // Anything short of the whole block ends the transfer (libcurl reports a
+  // write error): the range is full, or the download no longer runs.
+  return skip + written;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// One ranged HTTP(S) transfer: the libcurl handle of a DownloadItem, its write
+// and progress callbacks, and the worker body that runs it.
+//
+// Threads: the owner thread makes and configures a RangeTransfer and then
+// moves it to the item's worker thread, which calls Run once; the callbacks
+// run on that worker thread. The owner's methods are called from there.
+#include <cstdint>
+#include <memory>
+
+#include "common/system/auto_mutex.h"
+#include "download/transfer/curl_handle.h"
+#include "download/transfer/item_table.h"
+#include "download/transfer/proxy_settings.h"
+
+// What a transfer needs from the engine that owns it.
+class ITransferOwner {
+ public:
+  virtual ~ITransferOwner() = default;
+  // The mutex "Download_File", held around every block's write.
+  virtual NamedMutex& FileMutex() = 0;
+  // The write step, called with the file mutex held: writes `size` bytes at
+  // `offset` unless the download no longer runs, counts them and reports
+  // progress. Returns the bytes written (0 when nothing was written).
+  virtual size_t WriteAt(uint64_t offset, const char* data, size_t size) = 0;
+  // The transfer has returned: status, result and end tick are set and the
+  // item no longer counts as running. Runs the completion check.
+  virtual void OnTransferReturned(const DownloadItemPtr& item) = 0;
+};
+
+// Range transfers tell servers who they are with this user agent.
+constexpr char kRangeUserAgent[] = "Downloader";
+// A transfer that receives less than 1 byte/s for 5 s gives up, and none
+// runs longer than 20,000 s.
+constexpr long kLowSpeedLimitBytes = 1;
+constexpr long kLowSpeedTimeSeconds = 5;
+constexpr long kTransferTimeoutSeconds = 20000;
+// libcurl's receive buffer: large blocks mean few callbacks (and few writes
+// under the file mutex) on fast links.
+constexpr long kReceiveBufferBytes = 256 * 1024;
+
+class RangeTransfer {
+ public:
+  RangeTransfer(DownloadItemPtr item, ITransferOwner& owner);
+  RangeTransfer(const RangeTransfer&) = delete;
+  RangeTransfer& operator=(const RangeTransfer&) = delete;
+
+  // Makes the handle and sets every option; false when libcurl made none.
+  bool Configure(const ProxySettings& proxy, uint64_t file_size);
+
+  // The worker body: runs the transfer to its end, sets the item's final
+  // status (unless the dispatcher set one meanwhile), releases the handle and
+  // reports to the owner.
+  void Run();
+
+  const DownloadItemPtr& Item() const { return item_; }
+
+ private:
+  static size_t OnData(char* data, size_t size, size_t count, void* self);
+  static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  size_t Write(const char* data, size_t size);
+  uint64_t BodyStart() const;
+
+  DownloadItemPtr item_;
+  ITransferOwner& owner_;
+  CurlEasy handle_;
+  // File position of the next body byte; worker thread only.
+  uint64_t body_position_ = 0;
+  bool body_started_ = false;
+};

@@ -1,0 +1,84 @@
+#include "download/verify/hash_check.h"
+
+#include <filesystem>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "common/hash/md5.h"
+#include "common/system/scoped_handle.h"
+#include "common/text/text_convert.h"
+
+namespace {
+
+// Reads the file in chunk-sized blocks and hands each block to `on_block`.
+// False when it cannot be opened or a read fails before the end (C streams
+// tell a read error from the end of the file, which iostreams do not).
+template <typename OnBlock>
+bool ReadBlocks(const std::string& path, OnBlock on_block) {
+  ScopedStdioFile file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);  // the blocks are large; no second copy
+  std::unique_ptr<char[]> buffer(new char[kMd5ChunkSize]);
+  for (;;) {
+    const size_t got = std::fread(buffer.get(), 1, kMd5ChunkSize, file.get());
+    if (got > 0) on_block(buffer.get(), got);
+    if (got < kMd5ChunkSize) return std::ferror(file.get()) == 0;
+  }
+}
+
+struct ChunkPass {
+  bool ok = false;
+  std::vector<std::string> digests;
+};
+
+ChunkPass ComputeChunkDigests(const std::string& path) {
+  ChunkPass pass;
+  pass.ok = ReadBlocks(path, [&pass](const char* data, size_t size) {
+    pass.digests.push_back(Md5TextOfMemory(data, size, HexCase::Upper));
+  });
+  return pass;
+}
+
+}  // namespace
+
+ChunkSpan ChunkBytes(uint64_t index, uint64_t file_size) {
+  ChunkSpan span;
+  span.first = index * kMd5ChunkSize;
+  span.last = span.first + kMd5ChunkSize - 1;
+  if (file_size > 0 && span.last > file_size - 1) span.last = file_size - 1;
+  return span;
+}
+
+HashCheckReport CheckPackageHashes(const std::string& path_text, const std::string& file_hash,
+                                   const std::vector<std::string>& chunk_hashes) {
+  HashCheckReport report;
+  std::error_code error;
+  if (!std::filesystem::exists(FsPath(AnsiToWide(path_text)), error)) return report;
+  const std::string& path = path_text;
+
+  ChunkPass chunks;
+  std::thread chunk_thread([&chunks, &path] { chunks = ComputeChunkDigests(path); });
+  Md5 whole;
+  const bool whole_ok = ReadBlocks(path, [&whole](const char* data, size_t size) { whole.Update(data, size); });
+  chunk_thread.join();
+
+  if (!whole_ok || !chunks.ok) {
+    report.result = HashCheckResult::Error;
+    return report;
+  }
+  if (Md5Text(whole.Final(), HexCase::Upper) == file_hash) {
+    report.result = HashCheckResult::Verified;
+    return report;
+  }
+  if (chunks.digests.size() != chunk_hashes.size()) {
+    report.chunk_count_mismatch = true;
+    return report;
+  }
+  for (size_t k = 0; k < chunks.digests.size(); ++k) {
+    if (chunks.digests[k] != chunk_hashes[k]) report.damaged_chunks.push_back(k);
+  }
+  report.result = report.damaged_chunks.empty() ? HashCheckResult::Verified : HashCheckResult::NotVerified;
+  return report;
+}

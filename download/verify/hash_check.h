@@ -1,0 +1,41 @@
+#pragma once
+// The integrity check of a downloaded package: its whole-file MD5 and the MD5
+// of every 1 MiB chunk against the manifest.
+//
+// The whole-file digest and the chunk digests are computed in one pass over
+// the file, on two threads, so a damaged file costs no second read after the
+// first. Upper-case digest texts are compared byte for byte with the
+// manifest's, so a manifest with lower-case digits never matches.
+//
+// Threads: blocking, callable from any thread; it starts and joins one helper
+// thread of its own.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class HashCheckResult : int {
+  Error = -1,        // the file could not be opened or read
+  NotVerified = 0,   // missing file, chunk-count mismatch, or damaged chunks
+  Verified = 1,
+};
+
+struct HashCheckReport {
+  HashCheckResult result = HashCheckResult::NotVerified;
+  // Indexes of the chunks whose digest differs from the manifest's (only
+  // when the whole-file digest did not match and the chunk counts agree).
+  std::vector<uint64_t> damaged_chunks;
+  bool chunk_count_mismatch = false;
+};
+
+// Checks the file at `path` (narrow, ANSI). Verified when the whole-file
+// digest matches, or when every chunk digest matches (the chunks decide even
+// when the whole-file digest does not).
+HashCheckReport CheckPackageHashes(const std::string& path, const std::string& file_hash,
+                                   const std::vector<std::string>& chunk_hashes);
+
+// First and last byte (inclusive) of chunk `index` in a file of `file_size`.
+struct ChunkSpan {
+  uint64_t first = 0;
+  uint64_t last = 0;
+};
+ChunkSpan ChunkBytes(uint64_t index, uint64_t file_size);

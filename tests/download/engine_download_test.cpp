@@ -1,0 +1,195 @@
+// The engine end to end against real nginx mirrors on loopback: a healthy
+// farm, a target that is already complete, Stop in the middle, and a file
+// that cannot be read back at the completion check.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/hash/md5.h"
+#include "download/engine/idownloader.h"
+#include "testing/farm/mirror_farm.h"
+#include "testing/farm/scratch_dir.h"
+#include "tests/download/engine_test_support.h"
+
+namespace {
+
+using enginetest::EventLog;
+using enginetest::ItemsOf;
+using enginetest::ManifestXml;
+
+// Address blocks of this file (tests/download owns 30-99).
+constexpr int kHealthyBlock = 30;
+constexpr int kStopBlock = 31;
+constexpr int kUnreadableBlock = 32;
+
+std::unique_ptr<IDownloader> MakeEngine(const std::string& cdn_marker, EventLog* events) {
+  DownloaderSettings settings;
+  if (!cdn_marker.empty()) settings.cdn_markers.push_back(cdn_marker);
+  std::unique_ptr<IDownloader> engine;
+  EXPECT_EQ(CreateDownloader(settings, &engine), kS_OK);
+  if (events) engine->SetEventCallback(events->Callback());
+  return engine;
+}
+
+std::string ManifestFor(const testfarm::MirrorFarm& farm) {
+  const testfarm::PackageFile& package = farm.Package();
+  return ManifestXml(package.Size(), farm.Urls(), package.Md5(), package.ChunkMd5s());
+}
+
+std::string FileMd5(const std::string& path) {
+  std::string digest;
+  Md5TextOfFile(std::filesystem::path(path).wstring(), &digest);
+  return digest;
+}
+
+// Descriptors of this process that refer to `path`.
+int OpenDescriptorsOf(const std::string& path) {
+  int count = 0;
+  const std::string target = std::filesystem::weakly_canonical(path).string();
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto link = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && link.string() == target) ++count;
+  }
+  return count;
+}
+
+TEST(EngineDownload, HealthyFarmOfTenGivesAVerifiedFileFromTenRanges) {
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kHealthyBlock));
+  testfarm::ScratchDir scratch("engine-healthy");
+  const std::string target = scratch.File("package.exe");
+  EventLog events;
+  auto engine = MakeEngine(farm.CdnMarker(), &events);
+  const std::string manifest = ManifestFor(farm);
+
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const auto end = events.WaitForEnd();
+  ASSERT_TRUE(end.has_value());
+  const int32_t size = static_cast<int32_t>(farm.Package().Size());
+  EXPECT_EQ(end->code, 5);
+  EXPECT_EQ(end->value, size);
+  EXPECT_EQ(end->total, size);
+  EXPECT_EQ(engine->GetState(), DownloadState::Finished);
+  EXPECT_EQ(engine->GetErrorName(), "NoError");
+  EXPECT_FALSE(engine->IsRunning());
+  EXPECT_EQ(FileMd5(target), farm.Package().Md5());
+
+  // Five ordinary mirrors are used, the CDN is kept aside.
+  const std::vector<UrlCfg> used = engine->GetUrlCfg();
+  ASSERT_EQ(used.size(), 5u);
+  for (const UrlCfg& mirror : used) EXPECT_NE(mirror.url, farm.CdnUrl());
+  EXPECT_EQ(engine->GetAllUrlInfo().size(), 10u);
+
+  // The first ten items cut the file into ten equal ranges over the mirrors.
+  const std::vector<DownloadItemInfo> items = ItemsOf(*engine);
+  ASSERT_GE(items.size(), 10u);
+  const uint64_t length = farm.Package().Size() / 10;
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(items[i].start, i * length) << i;
+    EXPECT_EQ(items[i].url, used[i % 5].url) << i;
+  }
+  // The mirrors were asked for exactly those ranges (later splits only add
+  // requests); the last range ends at the last byte.
+  for (size_t i = 0; i < 10; ++i) {
+    const uint64_t last = i == 9 ? farm.Package().Size() - 1 : (i + 1) * length - 1;
+    const std::string range = "bytes=" + std::to_string(i * length) + "-" + std::to_string(last);
+    bool asked = false;
+    for (const testfarm::RequestRecord& request : farm.Requests(static_cast<int>(i % 5))) {
+      asked = asked || (request.method == "GET" && request.range == range);
+    }
+    EXPECT_TRUE(asked) << range;
+  }
+  EXPECT_EQ(farm.Requests(testfarm::MirrorFarm::kCdnSlot).size(), 1u);  // its size query only
+  EXPECT_EQ(events.EndCount(), 1u);
+  EXPECT_GT(events.Count(3), 0u);
+  EXPECT_GE(events.Count(7), 10u);
+}
+
+TEST(EngineDownload, CompleteTargetNeedsNoDownloadAndStaysUntouched) {
+  testfarm::ScratchDir scratch("engine-complete");
+  testfarm::PackageFile package(scratch.File("package.exe"), 3 * testfarm::PackageFile::kChunkSize + 77);
+  const auto written = std::filesystem::last_write_time(package.Path());
+  // The mirrors are never asked: nothing listens on these addresses.
+  const std::vector<std::string> urls = {"http://127.0.33.2/download/package.exe"};
+  const std::string manifest = ManifestXml(package.Size(), urls, package.Md5(), package.ChunkMd5s());
+  EventLog events;
+  auto engine = MakeEngine("", &events);
+
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), package.Path()), kS_OK);
+  const auto end = events.WaitForEnd();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 5);
+  EXPECT_EQ(end->value, 0);
+  EXPECT_EQ(end->total, 1);
+  EXPECT_EQ(engine->GetState(), DownloadState::Finished);
+  EXPECT_EQ(engine->GetErrorName(), "NoNeedDownload");
+  EXPECT_EQ(std::filesystem::last_write_time(package.Path()), written);
+  EXPECT_EQ(FileMd5(package.Path()), package.Md5());
+  EXPECT_EQ(events.Size(), 1u);
+}
+
+TEST(EngineDownload, StopEndsEverythingAtOnce) {
+  testfarm::MirrorFarmOptions options;
+  options.package_size = 16 * testfarm::PackageFile::kChunkSize;
+  for (auto& slot : options.slots) slot.limit_rate = 256 * 1024;  // slow enough to be stopped midway
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kStopBlock), options);
+  testfarm::ScratchDir scratch("engine-stop");
+  const std::string target = scratch.File("package.exe");
+  EventLog events;
+  auto engine = MakeEngine(farm.CdnMarker(), &events);
+  const std::string manifest = ManifestFor(farm);
+
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  ASSERT_TRUE(events.WaitFor(3));
+  ASSERT_EQ(engine->Stop(), kS_OK);
+  EXPECT_FALSE(engine->IsRunning());
+  const size_t events_at_stop = events.Size();
+  EXPECT_EQ(OpenDescriptorsOf(target), 0);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(events.Size(), events_at_stop);
+  EXPECT_FALSE(engine->IsRunning());
+  for (const DownloadItemInfo& item : ItemsOf(*engine)) EXPECT_EQ(item.status, E_Status_StopByDispatch);
+  engine.reset();  // joins every engine thread
+  EXPECT_EQ(events.Size(), events_at_stop);
+}
+
+TEST(EngineDownload, UnreadableFileAtTheCheckFailsTheDownload) {
+  testfarm::MirrorFarmOptions options;
+  options.package_size = 4 * testfarm::PackageFile::kChunkSize + 99;
+  for (auto& slot : options.slots) slot.limit_rate = 2 * 1024 * 1024;
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kUnreadableBlock), options);
+  testfarm::ScratchDir scratch("engine-unreadable");
+  const std::string target = scratch.File("package.exe");
+  EventLog events;
+  // On the first write, a folder takes the package's place: the workers keep
+  // writing into the moved file, and the check finds a path it cannot read.
+  std::atomic<bool> swapped{false};
+  events.on_event = [&](int32_t code, int32_t, int32_t) {
+    if (code != 3 || swapped.exchange(true)) return;
+    std::filesystem::rename(target, target + ".moved");
+    std::filesystem::create_directory(target);
+  };
+  auto engine = MakeEngine(farm.CdnMarker(), &events);
+  const std::string manifest = ManifestFor(farm);
+
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const auto end = events.WaitForEnd();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 4);
+  EXPECT_EQ(engine->GetState(), DownloadState::Failed);
+  EXPECT_EQ(engine->GetErrorName(), "CheckHashError");
+  EXPECT_FALSE(engine->IsRunning());
+  EXPECT_EQ(events.EndCount(), 1u);
+}
+
+}  // namespace

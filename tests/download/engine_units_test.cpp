@@ -1,0 +1,213 @@
+// The engine's arithmetic and local checks: range plans, the write clip, the
+// hash check over real files, the repair bound, and the manifest-order
+// selector's URL rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/hash/md5.h"
+#include "download/engine/manifest_order_selector.h"
+#include "download/transfer/range_plan.h"
+#include "download/verify/hash_check.h"
+#include "download/verify/repair_budget.h"
+#include "tests/download/temp_dir.h"
+
+namespace {
+
+TEST(EngineRangePlan, ThreadsPerUrlOutsideOneToTenBecomeTwo) {
+  const struct { int32_t given, used; } cases[] = {{0, 2}, {1, 1}, {2, 2}, {5, 5}, {10, 10}, {11, 2}, {-3, 2}};
+  for (const auto& c : cases) EXPECT_EQ(EffectiveThreadsPerUrl(c.given), c.used) << c.given;
+}
+
+TEST(EngineRangePlan, RangesCoverTheFileAndTheLastEndsAtItsEnd) {
+  const std::vector<ByteRange> ranges = PlanRanges(60939784, 10);
+  ASSERT_EQ(ranges.size(), 10u);
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    EXPECT_EQ(ranges[i].first, i * 6093978u);
+    if (i + 1 < ranges.size()) {
+      EXPECT_EQ(ranges[i].last, ranges[i].first + 6093978u - 1);
+    }
+  }
+  EXPECT_EQ(ranges.back().last, 60939783u);
+
+  const std::vector<ByteRange> cdn_alone = PlanRanges(1000, 5);
+  ASSERT_EQ(cdn_alone.size(), 5u);
+  EXPECT_EQ(cdn_alone[4].first, 800u);
+  EXPECT_EQ(cdn_alone[4].last, 999u);
+}
+
+TEST(EngineRangePlan, TinyAndEmptyFilesGetNoEmptyRanges) {
+  const std::vector<ByteRange> tiny = PlanRanges(3, 10);
+  ASSERT_EQ(tiny.size(), 3u);
+  EXPECT_EQ(tiny[2].first, 2u);
+  EXPECT_EQ(tiny[2].last, 2u);
+  EXPECT_TRUE(PlanRanges(0, 10).empty());
+}
+
+TEST(EngineRangePlan, BlocksAreClippedToTheRange) {
+  const struct { uint64_t current, last; size_t size, fits; } cases[] = {
+      {0, 99, 50, 50},     // inside
+      {80, 99, 50, 20},    // reaches past the end
+      {100, 99, 50, 0},    // range already full
+      {150, 99, 50, 0},    // range shortened behind the position
+      {99, 99, 1, 1},      // one-byte range
+  };
+  for (const auto& c : cases) EXPECT_EQ(BytesThatFit(c.current, c.last, c.size), c.fits) << c.current;
+}
+
+// A file of `size` bytes with a known pattern, and its manifest digests.
+struct SampleFile {
+  std::string path;
+  std::string bytes;
+  std::string file_hash;
+  std::vector<std::string> chunk_hashes;
+};
+
+SampleFile MakeSample(const TempDir& dir, size_t size) {
+  SampleFile sample;
+  sample.path = dir.File("package.bin").string();
+  sample.bytes.resize(size);
+  for (size_t i = 0; i < size; ++i) sample.bytes[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+  TempDir::Write(sample.path, sample.bytes);
+  sample.file_hash = Md5TextOfMemory(sample.bytes.data(), sample.bytes.size());
+  for (size_t at = 0; at < size; at += kMd5ChunkSize) {
+    sample.chunk_hashes.push_back(Md5TextOfMemory(sample.bytes.data() + at, std::min(kMd5ChunkSize, size - at)));
+  }
+  return sample;
+}
+
+TEST(EngineHashCheck, IntactFileIsVerified) {
+  TempDir dir("engine-hash");
+  const SampleFile sample = MakeSample(dir, 3 * kMd5ChunkSize + 5);
+  EXPECT_EQ(CheckPackageHashes(sample.path, sample.file_hash, sample.chunk_hashes).result, HashCheckResult::Verified);
+}
+
+TEST(EngineHashCheck, OneChangedByteNamesExactlyItsChunk) {
+  TempDir dir("engine-hash");
+  SampleFile sample = MakeSample(dir, 3 * kMd5ChunkSize + 5);
+  const struct { size_t offset; uint64_t chunk; } cases[] = {{0, 0}, {kMd5ChunkSize + 10, 1}, {3 * kMd5ChunkSize + 4, 3}};
+  for (const auto& c : cases) {
+    std::string damaged = sample.bytes;
+    damaged[c.offset] = static_cast<char>(damaged[c.offset] ^ 0x5A);
+    TempDir::Write(sample.path, damaged);
+    const HashCheckReport report = CheckPackageHashes(sample.path, sample.file_hash, sample.chunk_hashes);
+    EXPECT_EQ(report.result, HashCheckResult::NotVerified) << c.offset;
+    EXPECT_EQ(report.damaged_chunks, std::vector<uint64_t>{c.chunk}) << c.offset;
+  }
+}
+
+TEST(EngineHashCheck, ChunksDecideWhenTheWholeFileHashDiffers) {
+  TempDir dir("engine-hash");
+  const SampleFile sample = MakeSample(dir, 2 * kMd5ChunkSize + 1);
+  EXPECT_EQ(CheckPackageHashes(sample.path, std::string(32, '0'), sample.chunk_hashes).result,
+            HashCheckResult::Verified);
+}
+
+TEST(EngineHashCheck, MissingFileAndCountMismatchAreNotVerifiedWithoutRepairs) {
+  TempDir dir("engine-hash");
+  const SampleFile sample = MakeSample(dir, 2 * kMd5ChunkSize + 1);
+  const HashCheckReport missing =
+      CheckPackageHashes(dir.File("absent.bin").string(), sample.file_hash, sample.chunk_hashes);
+  EXPECT_EQ(missing.result, HashCheckResult::NotVerified);
+  EXPECT_TRUE(missing.damaged_chunks.empty());
+
+  std::vector<std::string> too_few = sample.chunk_hashes;
+  too_few.pop_back();
+  const HashCheckReport mismatch = CheckPackageHashes(sample.path, std::string(32, '0'), too_few);
+  EXPECT_EQ(mismatch.result, HashCheckResult::NotVerified);
+  EXPECT_TRUE(mismatch.chunk_count_mismatch);
+  EXPECT_TRUE(mismatch.damaged_chunks.empty());
+}
+
+TEST(EngineHashCheck, LowerCaseManifestDigitsNeverMatch) {
+  TempDir dir("engine-hash");
+  const SampleFile sample = MakeSample(dir, kMd5ChunkSize + 1);
+  std::vector<std::string> lower;
+  for (const std::string& hash : sample.chunk_hashes) {
+    std::string text = hash;
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    lower.push_back(text);
+  }
+  std::string file_hash = sample.file_hash;
+  for (char& c : file_hash) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const HashCheckReport report = CheckPackageHashes(sample.path, file_hash, lower);
+  EXPECT_EQ(report.result, HashCheckResult::NotVerified);
+  EXPECT_EQ(report.damaged_chunks.size(), sample.chunk_hashes.size());
+}
+
+TEST(EngineHashCheck, AFolderInThePackagesPlaceIsAnError) {
+  TempDir dir("engine-hash");
+  const SampleFile sample = MakeSample(dir, 10);
+  std::filesystem::remove(sample.path);
+  std::filesystem::create_directory(sample.path);
+  EXPECT_EQ(CheckPackageHashes(sample.path, sample.file_hash, sample.chunk_hashes).result, HashCheckResult::Error);
+}
+
+TEST(EngineHashCheck, ChunkBytesEndAtTheFileEnd) {
+  EXPECT_EQ(ChunkBytes(7, 59 * kMd5ChunkSize).first, 7340032u);
+  EXPECT_EQ(ChunkBytes(7, 59 * kMd5ChunkSize).last, 8388607u);
+  EXPECT_EQ(ChunkBytes(58, 60939784).last, 60939783u);
+}
+
+TEST(EngineRepairBudget, EachChunkGetsItsRepairsThenNoMore) {
+  RepairBudget budget(RepairLimits{2, 60000});
+  EXPECT_TRUE(budget.Take(4, 1000));
+  EXPECT_TRUE(budget.Take(4, 1100));
+  EXPECT_FALSE(budget.Take(4, 1200));
+  EXPECT_TRUE(budget.Take(5, 1200));  // other chunks keep their own count
+}
+
+TEST(EngineRepairBudget, RepairsEndWhenTheTimeIsUp) {
+  RepairBudget budget(RepairLimits{100, 5000});
+  EXPECT_FALSE(budget.TimeIsUp(0));  // nothing repaired yet
+  EXPECT_TRUE(budget.Take(1, 1000));
+  EXPECT_FALSE(budget.TimeIsUp(6000));
+  EXPECT_TRUE(budget.TimeIsUp(6001));
+  EXPECT_FALSE(budget.Take(2, 6001));
+  budget.Reset(RepairLimits{100, 5000});
+  EXPECT_TRUE(budget.Take(2, 9000));
+}
+
+TEST(EngineMirrorSelector, HostIsBetweenSchemeAndDownloadPath) {
+  const ManifestOrderSelector selector({}, "");
+  const struct { const char* url; const char* host; } cases[] = {
+      {"http://127.0.0.2/download/a.exe", "127.0.0.2"},
+      {"https://dl.example.com/download/a.exe", "dl.example.com"},
+      {"http://127.0.0.2/files/a.exe", ""},  // no "/download/"
+      {"127.0.0.2/download/a.exe", ""},      // no scheme
+      {"/download/http://x", ""},            // the path comes first
+  };
+  for (const auto& c : cases) EXPECT_EQ(selector.HostOfUrl(c.url), c.host) << c.url;
+}
+
+TEST(EngineMirrorSelector, CdnIsKnownByMarkerLabelOrDlHost) {
+  const ManifestOrderSelector selector({"//127.0.0.11/"}, "cdn.example");
+  EXPECT_TRUE(selector.IsCdnUrl("http://127.0.0.11/download/a.exe"));
+  EXPECT_TRUE(selector.IsCdnUrl("https://dl.vendor.com/download/a.exe"));
+  EXPECT_TRUE(selector.IsCdnUrl("cdn.example"));
+  EXPECT_FALSE(selector.IsCdnUrl("http://127.0.0.2/download/a.exe"));
+  const ManifestOrderSelector no_markers({""}, "");
+  EXPECT_FALSE(no_markers.IsCdnUrl("http://127.0.0.2/download/a.exe"));
+}
+
+TEST(EngineMirrorSelector, BestUrlIsTheFastestOtherLiveItem) {
+  const ManifestOrderSelector selector({}, "");
+  auto item = [](int32_t id, int32_t status, uint32_t speed, const char* url) {
+    DownloadItemInfo info;
+    info.id = id;
+    info.status = status;
+    info.speed = speed;
+    info.url = url;
+    return info;
+  };
+  const std::vector<DownloadItemInfo> items = {
+      item(0, E_Status_Runing, 500, "a"), item(1, E_Status_Succeed, 900, "b"), item(2, E_Status_Fail, 5000, "c"),
+      item(3, E_Status_StopByDispatch, 900, "d"), item(4, E_Status_Replaced, 9000, "e"), item(5, E_Status_Runing, 0, "f")};
+  EXPECT_EQ(selector.BestUrl(items, ""), "b");   // failed and replaced items do not count; ties keep the lower id
+  EXPECT_EQ(selector.BestUrl(items, "b"), "d");
+  EXPECT_EQ(selector.BestUrl({item(0, E_Status_Runing, 0, "a")}, ""), "");  // speed 0 is never chosen
+}
+
+}  // namespace
