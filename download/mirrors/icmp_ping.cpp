@@ -1,0 +1,86 @@
+#include "download/mirrors/icmp_ping.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "common/system/clock.h"
+#include "common/system/windows_facts.h"
+#include "download/mirrors/icmp_packet.h"
+#include "download/mirrors/mirror_url.h"
+
+namespace {
+
+bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(); }
+
+// One echo request to `address` and the wait for its reply.
+PingResult EchoOnce(IcmpSocket& socket, const Ipv4Address& address, const std::atomic<bool>* stop,
+                    const PingSettings& settings) {
+  const uint16_t identifier = ProcessIdLow16();
+  const uint16_t sequence = NextEchoSequence();
+  const uint32_t sent_at = TickCountMs();
+  const EchoRequest request = BuildEchoRequest(identifier, sequence, sent_at);
+  if (!socket.SendTo(address, request.data(), request.size())) return PingResult();
+  const uint16_t reply_identifier = socket.ReplyIdentifier(identifier);
+
+  std::array<uint8_t, kEchoReadBufferSize> datagram{};
+  for (;;) {
+    const uint32_t waited = TickCountMs() - sent_at;
+    if (waited >= settings.timeout_ms || Stopped(stop)) return PingResult();
+    if (!socket.WaitReadable(std::min(settings.poll_ms, settings.timeout_ms - waited))) continue;
+    const int size = socket.Receive(datagram.data(), datagram.size());
+    if (size <= 0) continue;
+    const std::optional<uint32_t> timestamp = MatchEchoReply(
+        datagram.data(), static_cast<size_t>(size), socket.DeliversIpHeader(), reply_identifier, sequence);
+    if (timestamp) return PingResult{true, TickCountMs() - *timestamp};
+  }
+}
+
+bool ParseOctet(const std::string& text, size_t* at, uint8_t* octet) {
+  size_t digits = 0;
+  unsigned value = 0;
+  while (*at < text.size() && std::isdigit(static_cast<unsigned char>(text[*at])) && digits < 4) {
+    value = value * 10 + static_cast<unsigned>(text[*at] - '0');
+    ++*at;
+    ++digits;
+  }
+  if (digits == 0 || digits > 3 || value > 255) return false;
+  *octet = static_cast<uint8_t>(value);
+  return true;
+}
+
+}  // namespace
+
+bool PingIsUsed(int os_version_code) { return os_version_code >= kFirstPingedOsVersionCode; }
+
+std::optional<Ipv4Address> ParseDottedIpv4(const std::string& text) {
+  Ipv4Address address{};
+  size_t at = 0;
+  for (size_t i = 0; i < address.size(); ++i) {
+    if (i > 0) {
+      if (at >= text.size() || text[at] != '.') return std::nullopt;
+      ++at;
+    }
+    if (!ParseOctet(text, &at, &address[i])) return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+  return address;
+}
+
+PingResult PingHost(const std::string& host, const std::atomic<bool>* stop, const PingSettings& settings) {
+  if (host.empty()) return PingResult();
+  std::unique_ptr<IcmpSocket> socket = IcmpSocket::Open();
+  if (!socket) return PingResult();
+  if (std::optional<Ipv4Address> dotted = ParseDottedIpv4(host)) {
+    PingResult result = EchoOnce(*socket, *dotted, stop, settings);
+    if (result.answered || Stopped(stop)) return result;
+  }
+  std::optional<Ipv4Address> resolved = ResolveFirstIpv4(host);
+  if (!resolved) return PingResult();
+  return EchoOnce(*socket, *resolved, stop, settings);
+}
+
+PingResult CheckPing(const std::string& url, const std::atomic<bool>* stop, const PingSettings& settings) {
+  if (!PingIsUsed(GetOsVersionCode())) return PingResult{true, 0};
+  return PingHost(UrlHost(url), stop, settings);
+}
