@@ -11,13 +11,19 @@ NORVIK_WINESERVER=/usr/lib/wine/wineserver
 
 log() { printf '== %s\n' "$*" >&2; }
 
-# configure_and_build <preset>: configure once, then build incrementally.
+# configure_and_build <preset> [target...]: configure once, then build
+# incrementally (everything, or only the targets named).
 configure_and_build() {
   local preset=$1
+  shift
   if [ ! -f "$NORVIK_ROOT/build/$preset/build.ninja" ]; then
-    cmake --preset "$preset" -S "$NORVIK_ROOT" >/dev/null
+    (cd "$NORVIK_ROOT" && cmake --preset "$preset" >/dev/null)
   fi
-  cmake --build --preset "$preset"
+  if [ $# -gt 0 ]; then
+    (cd "$NORVIK_ROOT" && cmake --build --preset "$preset" --target "$@")
+  else
+    (cd "$NORVIK_ROOT" && cmake --build --preset "$preset")
+  fi
 }
 
 # start_private_xvfb: starts an Xvfb on a display number that the server picks
