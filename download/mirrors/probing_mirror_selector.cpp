@@ -1,0 +1,40 @@
+#include "download/mirrors/probing_mirror_selector.h"
+
+#include "download/mirrors/mirror_check.h"
+#include "download/mirrors/mirror_choice.h"
+#include "download/transfer/proxy_settings.h"
+
+ProbingMirrorSelector::ProbingMirrorSelector(CdnIdentity cdn, PingSettings ping, MirrorRequestLimits requests)
+    : cdn_(std::move(cdn)), ping_(ping), requests_(requests) {}
+
+MirrorCheckResult ProbingMirrorSelector::CheckMirrors(const DownloadJob& job, const MirrorCheckContext& context) {
+  MirrorCheckSettings settings;
+  settings.cdn = cdn_;
+  settings.ping = ping_;
+  settings.requests = requests_;
+  const ProxySettings proxy = context.proxy;
+  settings.connection = [proxy](CURL* handle) { ApplyProxy(handle, proxy); };
+
+  DownloadJob probed = job;
+  NetworkMirrorProber prober(settings, context.cancelled);
+  MirrorCheckOutcome outcome = ::CheckMirrors(probed, cdn_, prober, context.cancelled);
+
+  MirrorCheckResult result;
+  result.chosen = std::move(outcome.mirrors);
+  result.all_urls = std::move(outcome.all_urls);
+  result.cdn = std::move(outcome.cdn);
+  result.threads_per_url = outcome.threads_per_url;
+  return result;
+}
+
+bool ProbingMirrorSelector::IsCdnUrl(const std::string& url) const { return ::IsCdnUrl(url, cdn_); }
+
+std::string ProbingMirrorSelector::HostOfUrl(const std::string& url) const { return UrlHost(url); }
+
+std::string ProbingMirrorSelector::BestUrl(const std::vector<DownloadItemInfo>& items, const std::string& avoid) const {
+  std::vector<ItemSpeedView> views;
+  views.reserve(items.size());
+  for (const DownloadItemInfo& item : items) views.push_back(ItemSpeedView{item.id, item.status, item.speed, item.url});
+  const std::optional<BestUrlChoice> choice = ChooseBestUrl(views, avoid.empty() ? nullptr : &avoid, cdn_);
+  return choice ? choice->url : std::string();
+}
