@@ -14,6 +14,14 @@ void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
     return;
   }
   if (!running_.load()) return;
+  // A failed range is known to be incomplete: the dispatcher hands it over
+  // (and that transfer's return checks again) or gives up (and its final
+  // check ends the download). Checking now would only start repairs of the
+  // very bytes it is about to fetch.
+  if (items_.AnyIncompleteFailure(&running_id)) {
+    LogPrintf("Download_CheckFinish : wait for dispatch (%d).\n", running_id);
+    return;
+  }
 
   const HashCheckResult checked = CheckHash(true);
   if (checked == HashCheckResult::NotVerified) return;

@@ -40,6 +40,17 @@ bool ItemTable::AnyTransferRunning(int32_t* first_id) const {
   return false;
 }
 
+bool ItemTable::AnyIncompleteFailure(int32_t* first_id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const DownloadItemPtr& item : items_) {
+    if (item->status.load() == E_Status_Fail && item->current.load() < item->end.load() + 1) {
+      if (first_id) *first_id = item->id;
+      return true;
+    }
+  }
+  return false;
+}
+
 void ItemTable::SetAllStatuses(int32_t status) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const DownloadItemPtr& item : items_) item->status.store(status);

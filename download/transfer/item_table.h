@@ -27,6 +27,9 @@ class ItemTable {
   std::vector<DownloadItemPtr> Items() const;  // in id order
   std::vector<DownloadItemInfo> Snapshot() const;  // copies, in id order
   bool AnyTransferRunning(int32_t* first_id) const;
+  // A failed item whose range is not complete yet (the dispatcher has still
+  // to hand it over).
+  bool AnyIncompleteFailure(int32_t* first_id) const;
   // Sets every item's status (the engine was stopped or the download ended).
   void SetAllStatuses(int32_t status);
   // Sets `to` on every item whose status is `from`.
