@@ -119,9 +119,9 @@ TEST(IcmpPingTest, PingsAreSentFromWindows10On) {
 
 // Every 127.x address answers echo requests on loopback, whether a server
 // runs there or not; the ping must find its reply among its own request and
-// other processes' traffic.
+// other processes' traffic. (The ping itself runs whatever the Windows
+// version; CheckPing decides whether to send it.)
 TEST(IcmpPingTest, LoopbackAddressAnswers) {
-  if (GetOsVersionCode() < kFirstPingedOsVersionCode) GTEST_SKIP() << "this Windows sends no pings";
   for (int i = 0; i < 3; ++i) {
     PingResult result = PingHost("127.0.130.2");
     EXPECT_TRUE(result.answered);
@@ -132,8 +132,11 @@ TEST(IcmpPingTest, LoopbackAddressAnswers) {
 }
 
 TEST(IcmpPingTest, UnanswerableHostsEndWithoutAnswer) {
-  // No host in the URL: nothing is sent.
-  EXPECT_FALSE(CheckPing("http://127.0.130.2/files/Setup.exe").answered);
+  // No host in the URL: nothing is sent, and the mirror does not answer,
+  // unless this Windows sends no pings at all and counts every mirror as
+  // answering.
+  const bool pings_used = PingIsUsed(GetOsVersionCode());
+  EXPECT_EQ(CheckPing("http://127.0.130.2/files/Setup.exe").answered, !pings_used);
   EXPECT_FALSE(PingHost("").answered);
   // The loopback broadcast address: the request is refused or never
   // answered; either way the ping ends within its time-outs.
