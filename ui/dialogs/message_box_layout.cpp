@@ -40,7 +40,9 @@ UninstallBoxLayout LayoutUninstallBox() {
   UninstallBoxLayout layout;
   layout.title = SkinRect{10, 5, 400, 30};
   layout.close = TitleBarCloseButton(width);
-  layout.question = SkinRect{20, 61, width - 20, 91};
+  // Two lines of the bold question fit: translations of it wrap, and a
+  // 30-pixel static would cut the second line off.
+  layout.question = SkinRect{20, 46, width - 20, 94};
   layout.check_box = SkinRect{20, 98, width - 20, 128};
   layout.cancel = SkinRect{width - 120, 149, width - 20, 181};
   layout.remove = SkinRect{width - 230, 149, width - 130, 181};

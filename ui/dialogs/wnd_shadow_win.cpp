@@ -108,10 +108,12 @@ void CWndShadow::AttachToWindow(HWND owner, bool show) {
   SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWndShadow::OwnerWindowHook));
 }
 
-void CWndShadow::SyncVisibility(HWND owner) {
+void CWndShadow::SyncVisibility(HWND owner) { SyncVisibility(owner, false); }
+
+void CWndShadow::SyncVisibility(HWND owner, bool owner_showing) {
   if (Allowed()) {
     const LONG style = GetWindowLongW(owner, GWL_STYLE);
-    if ((style & WS_VISIBLE) != 0) {
+    if (owner_showing || (style & WS_VISIBLE) != 0) {
       status_ |= kOwnerVisible;
       if ((style & (WS_MAXIMIZE | WS_MINIMIZE)) == 0) status_ |= kVisible;
     }
@@ -216,8 +218,11 @@ LRESULT CWndShadow::HandleOwnerMessage(HWND window, UINT message, WPARAM wparam,
           ShowWindow(shadow_window_, SW_HIDE);
           status_ &= static_cast<uint8_t>(~(kVisible | kOwnerVisible));
         } else {
+          // WM_SHOWWINDOW comes before the owner gets WS_VISIBLE: it counts
+          // as visible already, or the shadow would stay hidden after the
+          // owner was hidden and shown again.
           update_pending_ = true;
-          SyncVisibility(window);
+          SyncVisibility(window, true);
         }
         return result;
       }

@@ -77,6 +77,9 @@ class CWndShadow {
   const ShadowStyle& Style() const { return style_; }
 
  private:
+  // As SyncVisibility; `owner_showing` when the owner is about to be shown
+  // (WM_SHOWWINDOW) and has no WS_VISIBLE yet.
+  void SyncVisibility(HWND owner, bool owner_showing);
   LRESULT HandleOwnerMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   bool Allowed() const { return (status_ & kEnabled) != 0 && (status_ & kDisabledByComposition) == 0; }
   void Hide();

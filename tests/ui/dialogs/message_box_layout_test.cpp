@@ -58,7 +58,7 @@ TEST(MessageBoxLayoutTest, UninstallBoxControls) {
   const UninstallBoxLayout layout = LayoutUninstallBox();
   EXPECT_EQ(layout.title, (SkinRect{10, 5, 400, 30}));
   EXPECT_EQ(layout.close, (SkinRect{481, 0, 498, 21}));
-  EXPECT_EQ(layout.question, (SkinRect{20, 61, 480, 91}));
+  EXPECT_EQ(layout.question, (SkinRect{20, 46, 480, 94}));  // room for two lines
   EXPECT_EQ(layout.check_box, (SkinRect{20, 98, 480, 128}));
   EXPECT_EQ(layout.cancel, (SkinRect{380, 149, 480, 181}));
   EXPECT_EQ(layout.remove, (SkinRect{270, 149, 370, 181}));
