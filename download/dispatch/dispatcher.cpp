@@ -91,7 +91,9 @@ void Dispatcher::HandleRunning(const DownloadItemPtr& item) {
   }
   if (host_.CdnKnown() && host_.IsCdnMirrorUrl(item->url)) return;
   const uint32_t now = TickCountMs();
-  if (now - item->last_data_tick.load() < timing_.stall_ms) return;
+  // Signed: the worker may have stamped a newer tick after `now` was read.
+  const int32_t quiet_ms = static_cast<int32_t>(now - item->last_data_tick.load());
+  if (quiet_ms < static_cast<int32_t>(timing_.stall_ms)) return;
 
   std::string url = host_.BestUrlAvoiding(item->url);
   if (url.empty()) {

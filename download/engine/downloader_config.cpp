@@ -188,6 +188,6 @@ HResult DownloaderCurl::OnConfigDownloaded(bool fetched) {
   std::error_code error;
   if (!fetched || !std::filesystem::exists(FsPath(config_path), error)) return kE_FAIL;
   Reset();
-  running_.store(!cancelled_.load());
+  SetRunningUnlessCancelled();
   return LoadConfigFile(config_path, TargetPath());
 }

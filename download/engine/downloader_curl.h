@@ -90,6 +90,12 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   void FailDownload(DownloadError error);
   void SendEvent(DownloadEvent event, uint64_t value, uint64_t total);
   void CloseFile();
+  // Stop sets the cancelled flag before it clears the running flag, so a
+  // start that races with it ends with the running flag off.
+  void SetRunningUnlessCancelled() {
+    running_.store(true);
+    if (cancelled_.load()) running_.store(false);
+  }
   void SetError(DownloadError error) { error_.store(static_cast<int32_t>(error)); }
   std::string TargetPath() const;
   DownloadJob Job() const;

@@ -75,7 +75,7 @@ HResult DownloaderCurl::InitDownload() {
   const size_t count = mirrors.size() * static_cast<size_t>(threads);
   item_count_.store(static_cast<int32_t>(count));
   items_.Clear();
-  if (!cancelled_.load()) running_.store(true);
+  SetRunningUnlessCancelled();
 
   // Every item exists before the first worker starts: a worker that returns
   // early must not find the table incomplete and verify a half-made file.

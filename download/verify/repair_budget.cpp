@@ -8,9 +8,17 @@ void RepairBudget::Reset(RepairLimits limits) {
   first_tick_ = 0;
 }
 
+namespace {
+// Signed: a caller may have read its tick just before another one started
+// the budget.
+bool Beyond(uint32_t now, uint32_t first_tick, uint32_t limit_ms) {
+  return static_cast<int64_t>(static_cast<int32_t>(now - first_tick)) > static_cast<int64_t>(limit_ms);
+}
+}  // namespace
+
 bool RepairBudget::Take(uint64_t chunk, uint32_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (started_ && now - first_tick_ > limits_.total_ms) return false;
+  if (started_ && Beyond(now, first_tick_, limits_.total_ms)) return false;
   int32_t& count = repairs_[chunk];
   if (count >= limits_.repairs_per_chunk) return false;
   if (!started_) {
@@ -23,5 +31,5 @@ bool RepairBudget::Take(uint64_t chunk, uint32_t now) {
 
 bool RepairBudget::TimeIsUp(uint32_t now) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return started_ && now - first_tick_ > limits_.total_ms;
+  return started_ && Beyond(now, first_tick_, limits_.total_ms);
 }
