@@ -30,6 +30,7 @@ using enginetest::ManifestXml;
 constexpr int kHealthyBlock = 30;
 constexpr int kStopBlock = 31;
 constexpr int kUnreadableBlock = 32;
+constexpr int kNoMirrorBlock = 33;
 
 std::unique_ptr<IDownloader> MakeEngine(const std::string& cdn_marker, EventLog* events) {
   DownloaderSettings settings;
@@ -134,6 +135,30 @@ TEST(EngineDownload, CompleteTargetNeedsNoDownloadAndStaysUntouched) {
   EXPECT_EQ(engine->GetErrorName(), "NoNeedDownload");
   EXPECT_EQ(std::filesystem::last_write_time(package.Path()), written);
   EXPECT_EQ(FileMd5(package.Path()), package.Md5());
+  EXPECT_EQ(events.Size(), 1u);
+}
+
+TEST(EngineDownload, NoUsableMirrorEndsWithDownloadCheckUrlError) {
+  // Claimed so that no other suite serves there meanwhile; nothing listens.
+  const testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kNoMirrorBlock);
+  testfarm::ScratchDir scratch("engine-no-mirror");
+  const std::vector<std::string> urls = {"http://" + block.Host(2) + "/download/package.exe",
+                                         "http://" + block.Host(11) + "/download/package.exe"};
+  const std::string manifest = ManifestXml(5 * 1024 * 1024, urls, std::string(32, 'A'), std::vector<std::string>(5, std::string(32, 'A')));
+  EventLog events;
+  auto engine = MakeEngine("//" + block.Host(11) + "/", &events);
+
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), scratch.File("package.exe")), kS_OK);
+  const auto end = events.WaitForEnd();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 4);
+  EXPECT_EQ(end->value, 0);
+  EXPECT_EQ(end->total, 0);
+  EXPECT_EQ(engine->GetState(), DownloadState::Failed);
+  EXPECT_EQ(engine->GetErrorName(), "DownloadCheckUrlError");
+  EXPECT_TRUE(engine->GetUrlCfg().empty());
+  EXPECT_EQ(engine->GetAllUrlInfo().size(), 10u);
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("package.exe")));  // no file is created
   EXPECT_EQ(events.Size(), 1u);
 }
 
