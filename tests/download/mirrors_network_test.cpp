@@ -18,6 +18,7 @@
 #include "testing/farm/package_file.h"
 #include "testing/farm/scratch_dir.h"
 #include "tests/download/mirrors_log_capture.h"
+#include "tests/download/mirrors_request_wait.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(MirrorRequestsTest, SizeQueryReportsWhatTheMirrorSays) {
   EXPECT_EQ(lines[3], "Download_GetDownloadFileLenth : result(-1), url_err(7).\n");  // couldn't connect
 
   // The size query is a HEAD request with the player's user agent.
-  EXPECT_EQ(testfarm::CountRequests(nginx.Requests(), "HEAD", "/download/Setup.exe"), 1u);
+  EXPECT_EQ(WaitForRequestCount([&] { return nginx.Requests(); }, "HEAD", "/download/Setup.exe", 1), 1u);
 }
 
 TEST_F(MirrorRequestsTest, StatusPageBodiesMapToCapacity) {
@@ -115,7 +116,7 @@ TEST_F(MirrorRequestsTest, StatusPageBodiesMapToCapacity) {
         "Download : GetNetworkNotFull IP(" + host + "), Result(" + cases[i].body + ").\n",
     };
     EXPECT_EQ(log.LinesStartingWith("Download : GetNetworkNotFull"), expected);
-    EXPECT_EQ(testfarm::CountRequests(mirrors[i]->Requests(), "GET", kStatusPagePath), 1u);
+    EXPECT_EQ(WaitForRequestCount([&] { return mirrors[i]->Requests(); }, "GET", kStatusPagePath, 1), 1u);
   }
 }
 
@@ -240,9 +241,9 @@ TEST(MirrorCheckNetworkTest, TwoGoodMirrorsAndTheCdn) {
   EXPECT_EQ(result.all_urls[3].reported_size, -1);
   EXPECT_EQ(log.LinesStartingWith("Download_CheckDownload: Add Ama now.").size(), 1u);
   // The CDN gets its size query and nothing else.
-  const std::vector<testfarm::RequestRecord> cdn_requests = farm.Requests(testfarm::MirrorFarm::kCdnSlot);
-  EXPECT_EQ(testfarm::CountRequests(cdn_requests, "HEAD", ""), 1u);
-  EXPECT_EQ(testfarm::CountRequests(cdn_requests, "GET", ""), 0u);
+  auto cdn_requests = [&] { return farm.Requests(testfarm::MirrorFarm::kCdnSlot); };
+  EXPECT_EQ(WaitForRequestCount(cdn_requests, "HEAD", "", 1), 1u);
+  EXPECT_EQ(testfarm::CountRequests(cdn_requests(), "GET", ""), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "testing/farm/mirror_farm.h"
 #include "testing/farm/scratch_dir.h"
 #include "tests/download/engine_test_support.h"
+#include "tests/download/mirrors_request_wait.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(MirrorsSelectorTest, HealthyFarmUsesFiveProbedMirrorsAndKeepsTheCdnAside) {
   EXPECT_FALSE(all[9].ping_answered);       // and was not pinged
   // Every ordinary mirror was asked for its status page, the CDN never.
   for (int slot = 0; slot < testfarm::MirrorFarm::kCdnSlot; ++slot) {
-    EXPECT_EQ(testfarm::CountRequests(farm.Requests(slot), "GET", "/flag.php"), 1u) << slot;
+    EXPECT_EQ(WaitForRequestCount([&] { return farm.Requests(slot); }, "GET", "/flag.php", 1), 1u) << slot;
   }
   EXPECT_EQ(testfarm::CountRequests(farm.Requests(testfarm::MirrorFarm::kCdnSlot), "GET", "/flag.php"), 0u);
   EXPECT_FALSE(engine->IsUsingCdn());
