@@ -40,8 +40,15 @@ void CloseInfoView() {
   delete view;
 }
 
+// Outlives the setup window, whose destruction takes the shadow window down.
+CWndShadow g_setup_shadow;
+
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (!GetRunOptions().ShowSetupWindow()) ShowWindow(window, SW_HIDE);
+  // A dialog gets no creation message, so the shadow attaches on the first
+  // message of any kind; later calls do nothing.
+  const bool show = GetRunOptions().ShowSetupWindow() != 0;
+  g_setup_shadow.AttachToWindow(window, show);
+  if (!show) ShowWindow(window, SW_HIDE);
   if (!g_setup_dialog) return 0;
   return g_setup_dialog->HandleMessage(window, message, wparam, lparam);
 }
