@@ -183,12 +183,14 @@ int RunFetchTool(const std::vector<std::string>& args, std::ostream& out, std::o
     err << "norvik-fetch: cannot read " << options.manifest_path << "\n";
     return kFetchFailed;
   }
+  // Made before the engine so that it outlives the engine's threads, which
+  // may still be inside the callback when the end is seen here.
+  EndSignal end;
   std::unique_ptr<IDownloader> engine = MakeEngine(options);
   if (!engine) {
     err << "norvik-fetch: no engine\n";
     return kFetchFailed;
   }
-  EndSignal end;
   engine->SetEventCallback(end.Callback());
   const HResult started = options.manifest_url.empty()
                               ? engine->DownloadFromConfigData(manifest.data(), manifest.size(), options.target_path)
