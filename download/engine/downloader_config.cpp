@@ -23,10 +23,6 @@ size_t AppendToStream(char* data, size_t size, size_t count, void* stream) {
   return out ? size * count : 0;
 }
 
-int AbortWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
-}
-
 }  // namespace
 
 HResult DownloaderCurl::DownloadFromConfigData(const char* text, size_t length, const std::string& target_path) {
@@ -127,10 +123,11 @@ void DownloaderCurl::RunConfigDownloadThread() {
     url = config_url_;
     proxy = proxy_;
   }
-  GetDownloadFileLenth(url, proxy);
+  GetDownloadFileLenth(url, kEngineSizeQueryLimits, [proxy](CURL* handle) { ApplyProxy(handle, proxy); },
+                       &cancelled_);
   HResult result = kE_FAIL;
   for (int attempt = 0; attempt < kConfigDownloadAttempts && !cancelled_.load(); ++attempt) {
-    const bool fetched = FetchConfigFile();
+    const bool fetched = FetchConfigFile(url, proxy);
     result = OnConfigDownloaded(fetched);
     if (HrSucceeded(result)) {
       LogPrintf("Download_Thread_Download_Cfg : succeed.\n");
@@ -148,14 +145,7 @@ void DownloaderCurl::RunConfigDownloadThread() {
 
 // One fresh transfer of the manifest into target + ".cfg"; true when the
 // whole manifest arrived.
-bool DownloaderCurl::FetchConfigFile() {
-  std::string url;
-  ProxySettings proxy;
-  {
-    std::lock_guard<std::mutex> lock(info_mutex_);
-    url = config_url_;
-    proxy = proxy_;
-  }
+bool DownloaderCurl::FetchConfigFile(const std::string& url, const ProxySettings& proxy) {
   const std::wstring config_path = AnsiToWide(TargetPath() + kConfigSuffix);
   std::ofstream out(FsPath(config_path), std::ios::binary | std::ios::trunc);
   if (!out) return false;
@@ -167,16 +157,9 @@ bool DownloaderCurl::FetchConfigFile() {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &out);
   // Not for progress: only so that Stop ends the transfer at once.
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &cancelled_);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimitBytes);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, kMetaUserAgent);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  RequireVerifiedPeer(h);
+  ApplyFileTransferOptions(h, kMetaUserAgent);
   ApplyProxy(h, proxy);
   const CURLcode result = curl_easy_perform(h);
   out.close();

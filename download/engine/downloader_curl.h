@@ -64,7 +64,7 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   HResult LoadConfigFile(const std::wstring& config_path, const std::string& target_path);
   void RunManifestThread(const std::string& text);
   void RunConfigDownloadThread();
-  bool FetchConfigFile();
+  bool FetchConfigFile(const std::string& url, const ProxySettings& proxy);
   void EndManifestThread(HResult result);
 
   // The transfers (downloader_transfers.cpp).

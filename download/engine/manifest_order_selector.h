@@ -4,13 +4,15 @@
 // of the real check (at most five, the CDN appended when two or fewer
 // qualify, the CDN alone with five ranges when none does). The engine uses
 // it when no other selector is given; tests and tools use it where ping and
-// capacity pages do not matter.
+// capacity pages do not matter. The CDN test, the host of a URL and the
+// fastest-mirror choice are the mirror check's own (download/mirrors).
 //
 // Threads: as IMirrorSelector; the object is immutable after construction.
 #include <string>
 #include <vector>
 
 #include "download/engine/mirror_selection.h"
+#include "download/mirrors/mirror_url.h"
 
 class ManifestOrderSelector final : public IMirrorSelector {
  public:
@@ -24,10 +26,5 @@ class ManifestOrderSelector final : public IMirrorSelector {
   std::string BestUrl(const std::vector<DownloadItemInfo>& items, const std::string& avoid) const override;
 
  private:
-  std::vector<std::string> cdn_markers_;
-  std::string cdn_label_;
+  const CdnIdentity cdn_;
 };
-
-// The list rules shared by every selector: trims `ordered` (best first) to
-// the mirrors to use, adding the CDN as the rules say.
-void ApplyMirrorListRules(MirrorCheckResult* result, std::vector<UrlCfg> ordered);

@@ -67,31 +67,6 @@ std::vector<UrlCfg> RankCandidates(std::vector<UrlCfg> candidates) {
   return ranked;
 }
 
-// Adds the CDN where few or no mirrors qualify, then cuts the list to five.
-void AddCdnAndTrim(const ProbeTally& tally, MirrorCheckOutcome& result) {
-  std::vector<UrlCfg>& mirrors = result.mirrors;
-  const bool cdn_found = tally.cdn.valid;
-  if (mirrors.empty()) {
-    LogPrintf("Download_CheckDownload: Warring, m_vecUrlCfg.size() <= 0.\n");
-    LogPrintf("Download_CheckDownload: Using Ama now.\n");
-    if (cdn_found) {
-      mirrors.push_back(tally.cdn);
-      result.threads_per_url = kThreadsPerUrlCdnOnly;
-    } else {
-      LogPrintf("Download_CheckDownload: ERROR : con't find Ama now.\n");
-    }
-  } else if (mirrors.size() <= kFewMirrorsForCdn) {
-    LogPrintf("Download_CheckDownload: Warring, m_vecUrlCfg.size() <= 2.\n");
-    if (cdn_found) {
-      mirrors.push_back(tally.cdn);
-      LogPrintf("Download_CheckDownload: Add Ama now.\n");
-    } else {
-      LogPrintf("Download_CheckDownload: Add Ama fail.\n");
-    }
-  }
-  if (mirrors.size() > kMaxChosenMirrors) mirrors.resize(kMaxChosenMirrors);
-}
-
 MirrorCheckOutcome Aborted(MirrorCheckOutcome result) {
   result.result = kE_ABORT;
   result.error = DownloadError::NoError;
@@ -102,10 +77,32 @@ MirrorCheckOutcome Aborted(MirrorCheckOutcome result) {
 
 }  // namespace
 
+void AddCdnAndTrim(std::vector<UrlCfg>& mirrors, const UrlCfg& cdn, int32_t& threads_per_url) {
+  if (mirrors.empty()) {
+    LogPrintf("Download_CheckDownload: Warring, m_vecUrlCfg.size() <= 0.\n");
+    LogPrintf("Download_CheckDownload: Using Ama now.\n");
+    if (cdn.valid) {
+      mirrors.push_back(cdn);
+      threads_per_url = kThreadsPerUrlCdnOnly;
+    } else {
+      LogPrintf("Download_CheckDownload: ERROR : con't find Ama now.\n");
+    }
+  } else if (mirrors.size() <= kFewMirrorsForCdn) {
+    LogPrintf("Download_CheckDownload: Warring, m_vecUrlCfg.size() <= 2.\n");
+    if (cdn.valid) {
+      mirrors.push_back(cdn);
+      LogPrintf("Download_CheckDownload: Add Ama now.\n");
+    } else {
+      LogPrintf("Download_CheckDownload: Add Ama fail.\n");
+    }
+  }
+  if (mirrors.size() > kMaxChosenMirrors) mirrors.resize(kMaxChosenMirrors);
+}
+
 PingResult NetworkMirrorProber::Ping(const std::string& url) { return CheckPing(url, stop_, settings_.ping); }
 
 int64_t NetworkMirrorProber::ReportedSize(const std::string& url) {
-  return QueryRemoteSize(url, settings_.requests, settings_.connection, stop_);
+  return GetDownloadFileLenth(url, settings_.requests, settings_.connection, stop_);
 }
 
 bool NetworkMirrorProber::NetworkNotFull(const std::string& url) {
@@ -137,7 +134,7 @@ MirrorCheckOutcome CheckMirrors(DownloadJob& job, const CdnIdentity& cdn, IMirro
   if (Stopped(stop)) return Aborted(std::move(result));
 
   result.mirrors = RankCandidates(std::move(tally.candidates));
-  AddCdnAndTrim(tally, result);
+  AddCdnAndTrim(result.mirrors, tally.cdn, result.threads_per_url);
   result.cdn = tally.cdn;
   job.threads_per_url = result.threads_per_url;
   if (result.mirrors.empty()) return result;

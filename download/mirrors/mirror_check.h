@@ -99,6 +99,11 @@ class NetworkMirrorProber final : public IMirrorProber {
 // and, when few or no mirrors qualify, the "Warring"/"Ama" lines.
 MirrorCheckOutcome CheckMirrors(DownloadJob& job, const MirrorCheckSettings& settings, std::atomic<bool>& stop);
 
+// The list rules every mirror check ends with: adds `cdn` (when valid) where
+// two or fewer mirrors qualify, or alone with 5 ranges per URL where none
+// does, then cuts the list to five; logs the "Warring"/"Ama" lines.
+void AddCdnAndTrim(std::vector<UrlCfg>& mirrors, const UrlCfg& cdn, int32_t& threads_per_url);
+
 // The same check with the probes answered by `prober`.
 MirrorCheckOutcome CheckMirrors(DownloadJob& job, const CdnIdentity& cdn, IMirrorProber& prober,
                                const std::atomic<bool>* stop = nullptr);

@@ -23,3 +23,11 @@ std::optional<BestUrlChoice> ChooseBestUrl(const std::vector<ItemSpeedView>& ite
   if (best == nullptr) return std::nullopt;
   return BestUrlChoice{best->url, IsCdnUrl(best->url, cdn)};
 }
+
+std::string BestUrlOf(const std::vector<DownloadItemInfo>& items, const std::string& avoid, const CdnIdentity& cdn) {
+  std::vector<ItemSpeedView> views;
+  views.reserve(items.size());
+  for (const DownloadItemInfo& item : items) views.push_back(ItemSpeedView{item.id, item.status, item.speed, item.url});
+  const std::optional<BestUrlChoice> choice = ChooseBestUrl(views, avoid.empty() ? nullptr : &avoid, cdn);
+  return choice ? choice->url : std::string();
+}

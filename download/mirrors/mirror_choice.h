@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "download/mirrors/mirror_url.h"
+#include "download/transfer/download_item.h"
 
 // Item statuses as the choice reads them (the values of the engine's item
 // status: 0 running, 1 stopped by the dispatcher, 2 failed, 3 succeeded,
@@ -44,3 +45,8 @@ struct BestUrlChoice {
 // qualifies.
 std::optional<BestUrlChoice> ChooseBestUrl(const std::vector<ItemSpeedView>& items, const std::string* avoid,
                                            const CdnIdentity& cdn);
+
+// ChooseBestUrl over the engine's item copies (DownloadItemInfo, in id
+// order); `avoid` empty for none. The chosen URL, or empty when none
+// qualifies.
+std::string BestUrlOf(const std::vector<DownloadItemInfo>& items, const std::string& avoid, const CdnIdentity& cdn);

@@ -32,9 +32,5 @@ bool ProbingMirrorSelector::IsCdnUrl(const std::string& url) const { return ::Is
 std::string ProbingMirrorSelector::HostOfUrl(const std::string& url) const { return UrlHost(url); }
 
 std::string ProbingMirrorSelector::BestUrl(const std::vector<DownloadItemInfo>& items, const std::string& avoid) const {
-  std::vector<ItemSpeedView> views;
-  views.reserve(items.size());
-  for (const DownloadItemInfo& item : items) views.push_back(ItemSpeedView{item.id, item.status, item.speed, item.url});
-  const std::optional<BestUrlChoice> choice = ChooseBestUrl(views, avoid.empty() ? nullptr : &avoid, cdn_);
-  return choice ? choice->url : std::string();
+  return BestUrlOf(items, avoid, cdn_);
 }

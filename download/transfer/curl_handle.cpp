@@ -1,5 +1,6 @@
 #include "download/transfer/curl_handle.h"
 
+#include <atomic>
 #include <mutex>
 
 void EnsureCurlReady() {
@@ -10,4 +11,9 @@ void EnsureCurlReady() {
 void RequireVerifiedPeer(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+}
+
+int AbortWhenStopped(void* stop_flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* stop = static_cast<const std::atomic<bool>*>(stop_flag);
+  return stop != nullptr && stop->load() ? 1 : 0;
 }

@@ -24,3 +24,8 @@ void EnsureCurlReady();
 // Turns TLS peer and host-name verification on for a handle. Every transfer
 // of the engine keeps them on; plain http:// addresses are not affected.
 void RequireVerifiedPeer(CURL* handle);
+
+// A transfer-progress callback (CURLOPT_XFERINFOFUNCTION) that aborts the
+// transfer as soon as the flag its data points at (a std::atomic<bool>, or
+// null for never) is set: so that Stop ends a request at once.
+int AbortWhenStopped(void* stop_flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t);

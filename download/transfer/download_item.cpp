@@ -1,16 +1,5 @@
 #include "download/transfer/download_item.h"
 
-const char* DownloadItemStatusName(int32_t status) {
-  switch (status) {
-    case E_Status_Runing: return "E_Status_Runing";
-    case E_Status_StopByDispatch: return "E_Status_StopByDispatch";
-    case E_Status_Fail: return "E_Status_Fail";
-    case E_Status_Succeed: return "E_Status_Succeed";
-    case E_Status_Replaced: return "E_Status_Replaced";
-    default: return "E_Status_Unknown";
-  }
-}
-
 DownloadItemInfo DownloadItem::Info() const {
   DownloadItemInfo info;
   info.id = id;

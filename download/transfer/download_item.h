@@ -19,8 +19,8 @@ enum DownloadItemStatus : int32_t {
   E_Status_Replaced = 4,         // failed item whose remaining range was handed to a new item
 };
 
-// "E_Status_Runing", ... "E_Status_Replaced"; other values "E_Status_Unknown".
-const char* DownloadItemStatusName(int32_t status);
+// The statuses' names for the diagnostics rows: ItemStatusName
+// (download/progress/info_view_rows.h).
 
 // A copy of an item's fields at one moment (for snapshots and decisions).
 struct DownloadItemInfo {

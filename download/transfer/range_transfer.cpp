@@ -12,6 +12,17 @@ namespace {
 constexpr long kHttpPartialContent = 206;
 }  // namespace
 
+void ApplyFileTransferOptions(CURL* handle, const char* user_agent) {
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimitBytes);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+  RequireVerifiedPeer(handle);
+}
+
 RangeTransfer::RangeTransfer(DownloadItemPtr item, ITransferOwner& owner) : item_(std::move(item)), owner_(owner) {}
 
 bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size) {
@@ -26,17 +37,10 @@ bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size) {
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &RangeTransfer::OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimitBytes);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, kRangeUserAgent);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  // A 4xx/5xx answer fails the range, so the dispatcher hands it to another
+  // mirror instead of writing the error page.
+  ApplyFileTransferOptions(h, kRangeUserAgent);
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-  // An error page is not package data: a 4xx/5xx answer fails the range, so
-  // the dispatcher hands it to another mirror instead of writing the page.
-  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  RequireVerifiedPeer(h);
   const uint64_t last = item_->end.load();
   if (last <= file_size) {
     char range[64];

@@ -39,6 +39,13 @@ constexpr long kTransferTimeoutSeconds = 20000;
 // under the file mutex) on fast links.
 constexpr long kReceiveBufferBytes = 256 * 1024;
 
+// Options every file transfer of the engine shares (ranges and the
+// manifest): signals off (the handle runs on an engine thread), the
+// low-speed and total bounds above, `user_agent`, redirects followed, an
+// error answer failing the transfer (an error page is not file data), and
+// verified TLS peers.
+void ApplyFileTransferOptions(CURL* handle, const char* user_agent);
+
 class RangeTransfer {
  public:
   RangeTransfer(DownloadItemPtr item, ITransferOwner& owner);

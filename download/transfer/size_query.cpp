@@ -9,31 +9,41 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * coun
 
 }  // namespace
 
-uint64_t GetDownloadFileLenth(const std::string& url, const ProxySettings& proxy, long timeout_seconds) {
-  EnsureCurlReady();
-  CurlEasy handle(curl_easy_init());
-  if (!handle) return UINT64_MAX;
-  CURL* h = handle.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_HEADER, 1L);
-  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &DiscardBody);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, kMetaUserAgent);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kSizeQueryConnectTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, timeout_seconds);
-  // An error page's length is not the file's size.
-  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  RequireVerifiedPeer(h);
-  ApplyProxy(h, proxy);
+void ApplyProbeOptions(CURL* handle, const std::string& url, const RequestLimits& limits,
+                       const std::atomic<bool>* stop) {
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_s);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT, limits.total_timeout_s);
+  RequireVerifiedPeer(handle);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+}
 
-  const CURLcode result = curl_easy_perform(h);
-  curl_off_t length = -1;
-  if (result != CURLE_OK || curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
-    length = -1;
+int64_t GetDownloadFileLenth(const std::string& url, const RequestLimits& limits, const CurlRequestHook& connection,
+                             const std::atomic<bool>* stop) {
+  EnsureCurlReady();
+  int64_t size = -1;
+  CURLcode code = CURLE_FAILED_INIT;
+  if (CurlEasy handle{curl_easy_init()}) {
+    CURL* h = handle.get();
+    ApplyProbeOptions(h, url, limits, stop);
+    curl_easy_setopt(h, CURLOPT_HEADER, 1L);
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, kMetaUserAgent);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    // An error page's length is not the file's size.
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    if (connection) connection(h);
+    code = curl_easy_perform(h);
+    curl_off_t length = -1;
+    if (code == CURLE_OK && curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
+      size = length < 0 ? -1 : static_cast<int64_t>(length);
+    }
   }
-  LogPrintf("Download_GetDownloadFileLenth : result(%d), url_err(%d).\n", static_cast<int>(length),
-            static_cast<int>(result));
-  return length < 0 ? UINT64_MAX : static_cast<uint64_t>(length);
+  LogPrintf("Download_GetDownloadFileLenth : result(%d), url_err(%d).\n", static_cast<int>(size),
+            static_cast<int>(code));
+  return size;
 }

@@ -73,11 +73,11 @@ TEST_F(MirrorRequestsTest, SizeQueryReportsWhatTheMirrorSays) {
   FaultMirror refusing_mirror(refusing);
 
   MirrorsLogCapture log;
-  EXPECT_EQ(QueryRemoteSize(nginx.Url()), static_cast<int64_t>(package_.Size()));
-  EXPECT_EQ(QueryRemoteSize(wrong_mirror.Url()), static_cast<int64_t>(package_.Size() - 1));
-  EXPECT_EQ(QueryRemoteSize(unknown_mirror.Url()), -1);
-  EXPECT_EQ(QueryRemoteSize(refusing_mirror.Url()), -1);
-  EXPECT_EQ(QueryRemoteSize("http://" + block.Host(6) + "/download/Setup.exe"), -1);  // nothing listens
+  EXPECT_EQ(GetDownloadFileLenth(nginx.Url()), static_cast<int64_t>(package_.Size()));
+  EXPECT_EQ(GetDownloadFileLenth(wrong_mirror.Url()), static_cast<int64_t>(package_.Size() - 1));
+  EXPECT_EQ(GetDownloadFileLenth(unknown_mirror.Url()), -1);
+  EXPECT_EQ(GetDownloadFileLenth(refusing_mirror.Url()), -1);
+  EXPECT_EQ(GetDownloadFileLenth("http://" + block.Host(6) + "/download/Setup.exe"), -1);  // nothing listens
 
   const std::vector<std::string> lines = log.LinesStartingWith("Download_GetDownloadFileLenth");
   ASSERT_EQ(lines.size(), 5u);
@@ -146,7 +146,7 @@ TEST_F(MirrorRequestsTest, StalledProbesEndAtTheirTimeOut) {
   EXPECT_FALSE(GetNetworkNotFull(mirror.Url(), CdnIdentity(), QuickLimits()));
   EXPECT_EQ(log.LinesStartingWith("Download : GetNetworkNotFull").back(),
             "Download : GetNetworkNotFull IP(" + mirror.Host() + "), Result(error).\n");
-  EXPECT_EQ(QueryRemoteSize(mirror.Url(), QuickLimits()), -1);
+  EXPECT_EQ(GetDownloadFileLenth(mirror.Url(), QuickLimits()), -1);
   EXPECT_EQ(log.LinesStartingWith("Download_GetDownloadFileLenth").back(),
             "Download_GetDownloadFileLenth : result(-1), url_err(28).\n");  // operation timed out
 }
