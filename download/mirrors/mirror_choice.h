@@ -14,14 +14,12 @@
 #include "download/mirrors/mirror_url.h"
 #include "download/transfer/download_item.h"
 
-// Item statuses as the choice reads them (the values of the engine's item
-// status: 0 running, 1 stopped by the dispatcher, 2 failed, 3 succeeded,
-// 4 replaced).
-constexpr int32_t kChoiceStatusRunning = 0;
-constexpr int32_t kChoiceStatusStopByDispatch = 1;
-constexpr int32_t kChoiceStatusFail = 2;
-constexpr int32_t kChoiceStatusSucceed = 3;
-constexpr int32_t kChoiceStatusReplaced = 4;
+// Item statuses as the choice reads them: the engine's item statuses.
+constexpr int32_t kChoiceStatusRunning = E_Status_Runing;
+constexpr int32_t kChoiceStatusStopByDispatch = E_Status_StopByDispatch;
+constexpr int32_t kChoiceStatusFail = E_Status_Fail;
+constexpr int32_t kChoiceStatusSucceed = E_Status_Succeed;
+constexpr int32_t kChoiceStatusReplaced = E_Status_Replaced;
 
 // What the choice needs to know about one range item.
 struct ItemSpeedView {

@@ -1,0 +1,184 @@
+// The download engine under wine64 against real nginx mirrors on loopback:
+// the ctest fixture engine_win_farm (engine_win_farm.sh) starts ten mirrors on
+// the host and names their folder in NORVIK_WIN_FARM_DIR; the manifest is
+// written here from the package the mirrors serve.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/hash/md5.h"
+#include "download/engine/idownloader.h"
+#include "tests/download/engine_test_support.h"
+#include "tools/manifest/manifest_builder.h"
+
+namespace {
+
+using enginetest::EventLog;
+using enginetest::ItemsOf;
+using enginetest::ManifestXml;
+
+constexpr char kFarmDirVariable[] = "NORVIK_WIN_FARM_DIR";
+
+// The farm the fixture started: its package, URLs (CDN last) and a manifest.
+class WinFarm {
+ public:
+  WinFarm() {
+    const char* dir = std::getenv(kFarmDirVariable);
+    if (dir == nullptr || *dir == '\0') {
+      problem_ = std::string(kFarmDirVariable) + " is not set (the engine_win_farm fixture sets it)";
+      return;
+    }
+    dir_ = dir;
+    std::ifstream list(dir_ + "/urls.txt");
+    for (std::string line; std::getline(list, line);) {
+      if (!line.empty()) urls_.push_back(line);
+    }
+    if (urls_.size() != 10) {
+      problem_ = "the farm in " + dir_ + " lists " + std::to_string(urls_.size()) + " URLs, not ten";
+      return;
+    }
+    if (!DigestPackage(Wide(PackagePath()), &digest_, &problem_)) return;
+    manifest_ = ManifestXml(digest_.size, urls_, digest_.file_hash, digest_.chunk_hashes);
+  }
+
+  const std::string& Problem() const { return problem_; }
+  std::string PackagePath() const { return dir_ + "/package.exe"; }
+  // A fresh path for one test's target file.
+  std::string Target(const std::string& name) const {
+    const std::string path = dir_ + "/targets/" + name;
+    std::filesystem::remove(Wide(path));
+    return path;
+  }
+  const std::vector<std::string>& Urls() const { return urls_; }
+  const PackageDigest& Digest() const { return digest_; }
+  const std::string& Manifest() const { return manifest_; }
+  // The host text of the CDN (the farm's last mirror) as a marker.
+  std::string CdnMarker() const {
+    const std::string& cdn = urls_.back();
+    const size_t host_at = cdn.find("//");
+    return cdn.substr(host_at, cdn.find('/', host_at + 2) + 1 - host_at);
+  }
+
+  static std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+ private:
+  std::string dir_;
+  std::string problem_;
+  std::vector<std::string> urls_;
+  PackageDigest digest_;
+  std::string manifest_;
+};
+
+class EngineWinIntegration : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(farm_.Problem().empty()) << farm_.Problem(); }
+
+  std::unique_ptr<IDownloader> MakeEngine(EventLog* events) const {
+    DownloaderSettings settings;
+    settings.cdn_markers.push_back(farm_.CdnMarker());
+    std::unique_ptr<IDownloader> engine;
+    EXPECT_EQ(CreateDownloader(settings, &engine), kS_OK);
+    if (engine) engine->SetEventCallback(events->Callback());
+    return engine;
+  }
+
+  std::string FileMd5(const std::string& path) const {
+    std::string digest;
+    Md5TextOfFile(WinFarm::Wide(path), &digest);
+    return digest;
+  }
+
+  WinFarm farm_;
+};
+
+TEST_F(EngineWinIntegration, HealthyFarmGivesAVerifiedFile) {
+  const std::string target = farm_.Target("healthy.exe");
+  EventLog events;
+  auto engine = MakeEngine(&events);
+  ASSERT_TRUE(engine);
+  const std::string& manifest = farm_.Manifest();
+
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const auto end = events.WaitForEnd();
+  ASSERT_TRUE(end.has_value());
+  const int32_t size = static_cast<int32_t>(farm_.Digest().size);
+  EXPECT_EQ(end->code, 5);
+  EXPECT_EQ(end->value, size);
+  EXPECT_EQ(end->total, size);
+  EXPECT_EQ(engine->GetState(), DownloadState::Finished);
+  EXPECT_EQ(engine->GetErrorName(), "NoError");
+  EXPECT_FALSE(engine->IsRunning());
+  EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
+  // Five ordinary mirrors, the CDN kept aside.
+  const std::vector<UrlCfg> used = engine->GetUrlCfg();
+  EXPECT_EQ(used.size(), 5u);
+  for (const UrlCfg& mirror : used) EXPECT_NE(mirror.url, farm_.Urls().back());
+  // The first ten items cut the file into ten equal ranges over the mirrors.
+  const std::vector<DownloadItemInfo> items = ItemsOf(*engine);
+  ASSERT_GE(items.size(), 10u);
+  ASSERT_EQ(used.size(), 5u);
+  const uint64_t length = farm_.Digest().size / 10;
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(items[i].start, i * length) << i;
+    EXPECT_EQ(items[i].url, used[i % 5].url) << i;
+  }
+  EXPECT_EQ(events.EndCount(), 1u);
+}
+
+TEST_F(EngineWinIntegration, CompleteTargetNeedsNoDownload) {
+  const std::string target = farm_.Target("complete.exe");
+  std::filesystem::copy_file(WinFarm::Wide(farm_.PackagePath()), WinFarm::Wide(target));
+  const auto written = std::filesystem::last_write_time(WinFarm::Wide(target));
+  EventLog events;
+  auto engine = MakeEngine(&events);
+  ASSERT_TRUE(engine);
+  const std::string& manifest = farm_.Manifest();
+
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const auto end = events.WaitForEnd();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 5);
+  EXPECT_EQ(end->value, 0);
+  EXPECT_EQ(end->total, 1);
+  EXPECT_EQ(engine->GetState(), DownloadState::Finished);
+  EXPECT_EQ(engine->GetErrorName(), "NoNeedDownload");
+  EXPECT_EQ(std::filesystem::last_write_time(WinFarm::Wide(target)), written);
+  EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
+  EXPECT_EQ(events.Size(), 1u);
+}
+
+TEST_F(EngineWinIntegration, StopDuringTheDownloadEndsEverythingAtOnce) {
+  const std::string target = farm_.Target("stopped.exe");
+  EventLog events;
+  auto engine = MakeEngine(&events);
+  ASSERT_TRUE(engine);
+  const std::string& manifest = farm_.Manifest();
+
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  // The farm's rate limit keeps the download going well past its first
+  // progress event.
+  ASSERT_TRUE(events.WaitFor(3));
+  ASSERT_EQ(engine->Stop(), kS_OK);
+  EXPECT_FALSE(engine->IsRunning());
+  const size_t events_at_stop = events.Size();
+  EXPECT_EQ(events.EndCount(), 0u);
+  // The package file is closed: Windows refuses to delete a file that is
+  // still open without delete sharing.
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::remove(WinFarm::Wide(target), error)) << error.message();
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(events.Size(), events_at_stop);
+  EXPECT_FALSE(engine->IsRunning());
+  engine.reset();  // joins every engine thread
+  EXPECT_EQ(events.Size(), events_at_stop);
+}
+
+}  // namespace
