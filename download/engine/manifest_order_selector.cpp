@@ -1,7 +1,6 @@
 #include "download/engine/manifest_order_selector.h"
 
 #include "download/mirrors/mirror_check.h"
-#include "download/mirrors/mirror_choice.h"
 #include "download/transfer/size_query.h"
 
 namespace {
@@ -9,15 +8,7 @@ bool Cancelled(const MirrorCheckContext& context) { return context.cancelled && 
 }  // namespace
 
 ManifestOrderSelector::ManifestOrderSelector(std::vector<std::string> cdn_markers, std::string cdn_label)
-    : cdn_{std::move(cdn_markers), std::move(cdn_label)} {}
-
-bool ManifestOrderSelector::IsCdnUrl(const std::string& url) const { return ::IsCdnUrl(url, cdn_); }
-
-std::string ManifestOrderSelector::HostOfUrl(const std::string& url) const { return UrlHost(url); }
-
-std::string ManifestOrderSelector::BestUrl(const std::vector<DownloadItemInfo>& items, const std::string& avoid) const {
-  return BestUrlOf(items, avoid, cdn_);
-}
+    : CdnRulesSelector(CdnIdentity{std::move(cdn_markers), std::move(cdn_label)}) {}
 
 MirrorCheckResult ManifestOrderSelector::CheckMirrors(const DownloadJob& job, const MirrorCheckContext& context) {
   MirrorCheckResult result;
@@ -33,7 +24,7 @@ MirrorCheckResult ManifestOrderSelector::CheckMirrors(const DownloadJob& job, co
       record.ping_answered = true;
       record.network_not_full = true;
       const bool cdn = IsCdnUrl(record.url);
-      record.host = cdn && !cdn_.label.empty() ? cdn_.label : HostOfUrl(record.url);
+      record.host = cdn && !Cdn().label.empty() ? Cdn().label : HostOfUrl(record.url);
       if (record.valid && cdn && !result.cdn.valid) {
         result.cdn = record;
       } else if (record.valid && !cdn) {

@@ -1,15 +1,14 @@
 #include "download/mirrors/probing_mirror_selector.h"
 
 #include "download/mirrors/mirror_check.h"
-#include "download/mirrors/mirror_choice.h"
 #include "download/transfer/proxy_settings.h"
 
 ProbingMirrorSelector::ProbingMirrorSelector(CdnIdentity cdn, PingSettings ping, MirrorRequestLimits requests)
-    : cdn_(std::move(cdn)), ping_(ping), requests_(requests) {}
+    : CdnRulesSelector(std::move(cdn)), ping_(ping), requests_(requests) {}
 
 MirrorCheckResult ProbingMirrorSelector::CheckMirrors(const DownloadJob& job, const MirrorCheckContext& context) {
   MirrorCheckSettings settings;
-  settings.cdn = cdn_;
+  settings.cdn = Cdn();
   settings.ping = ping_;
   settings.requests = requests_;
   const ProxySettings proxy = context.proxy;
@@ -17,7 +16,7 @@ MirrorCheckResult ProbingMirrorSelector::CheckMirrors(const DownloadJob& job, co
 
   DownloadJob probed = job;
   NetworkMirrorProber prober(settings, context.cancelled);
-  MirrorCheckOutcome outcome = ::CheckMirrors(probed, cdn_, prober, context.cancelled);
+  MirrorCheckOutcome outcome = ::CheckMirrors(probed, Cdn(), prober, context.cancelled);
 
   MirrorCheckResult result;
   result.chosen = std::move(outcome.mirrors);
@@ -25,12 +24,4 @@ MirrorCheckResult ProbingMirrorSelector::CheckMirrors(const DownloadJob& job, co
   result.cdn = std::move(outcome.cdn);
   result.threads_per_url = outcome.threads_per_url;
   return result;
-}
-
-bool ProbingMirrorSelector::IsCdnUrl(const std::string& url) const { return ::IsCdnUrl(url, cdn_); }
-
-std::string ProbingMirrorSelector::HostOfUrl(const std::string& url) const { return UrlHost(url); }
-
-std::string ProbingMirrorSelector::BestUrl(const std::vector<DownloadItemInfo>& items, const std::string& avoid) const {
-  return BestUrlOf(items, avoid, cdn_);
 }

@@ -12,23 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "download/engine/mirror_selection.h"
+#include "download/mirrors/cdn_rules_selector.h"
 #include "download/mirrors/icmp_ping.h"
 #include "download/mirrors/mirror_requests.h"
 #include "download/mirrors/mirror_url.h"
 
-class ProbingMirrorSelector final : public IMirrorSelector {
+class ProbingMirrorSelector final : public CdnRulesSelector {
  public:
   explicit ProbingMirrorSelector(CdnIdentity cdn, PingSettings ping = PingSettings(),
                                  MirrorRequestLimits requests = MirrorRequestLimits());
 
   MirrorCheckResult CheckMirrors(const DownloadJob& job, const MirrorCheckContext& context) override;
-  bool IsCdnUrl(const std::string& url) const override;
-  std::string HostOfUrl(const std::string& url) const override;
-  std::string BestUrl(const std::vector<DownloadItemInfo>& items, const std::string& avoid) const override;
 
  private:
-  const CdnIdentity cdn_;
   const PingSettings ping_;
   const MirrorRequestLimits requests_;
 };

@@ -23,6 +23,7 @@
 namespace {
 
 using enginetest::EventLog;
+using enginetest::ExpectEnd;
 using enginetest::ItemsOf;
 using enginetest::ManifestXml;
 
@@ -73,15 +74,8 @@ TEST(EngineDownload, HealthyFarmOfTenGivesAVerifiedFileFromTenRanges) {
   const std::string manifest = ManifestFor(farm);
 
   ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
-  const auto end = events.WaitForEnd();
-  ASSERT_TRUE(end.has_value());
   const int32_t size = static_cast<int32_t>(farm.Package().Size());
-  EXPECT_EQ(end->code, 5);
-  EXPECT_EQ(end->value, size);
-  EXPECT_EQ(end->total, size);
-  EXPECT_EQ(engine->GetState(), DownloadState::Finished);
-  EXPECT_EQ(engine->GetErrorName(), "NoError");
-  EXPECT_FALSE(engine->IsRunning());
+  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
   EXPECT_EQ(FileMd5(target), farm.Package().Md5());
 
   // Five ordinary mirrors are used, the CDN is kept aside.
@@ -126,13 +120,7 @@ TEST(EngineDownload, CompleteTargetNeedsNoDownloadAndStaysUntouched) {
   auto engine = MakeEngine("", &events);
 
   ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), package.Path()), kS_OK);
-  const auto end = events.WaitForEnd();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->code, 5);
-  EXPECT_EQ(end->value, 0);
-  EXPECT_EQ(end->total, 1);
-  EXPECT_EQ(engine->GetState(), DownloadState::Finished);
-  EXPECT_EQ(engine->GetErrorName(), "NoNeedDownload");
+  ExpectEnd(*engine, events.WaitForEnd(), {5, 0, 1}, DownloadState::Finished, "NoNeedDownload");
   EXPECT_EQ(std::filesystem::last_write_time(package.Path()), written);
   EXPECT_EQ(FileMd5(package.Path()), package.Md5());
   EXPECT_EQ(events.Size(), 1u);

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the engine suites: an event recorder that waits for the end of a
 // download, manifest texts for a package, and item queries.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -97,6 +99,22 @@ inline std::string ManifestXml(uint64_t size, const std::vector<std::string>& ur
     xml += "\t\t<item_" + std::to_string(i + 1) + " value=\"" + chunk_hashes[i] + "\"/>\n";
   }
   return xml + "\t</hash>\n</download>\n";
+}
+
+// The end of a download: the first end event is `expected` (code, value,
+// total), the engine no longer runs, and its state and error name are these.
+inline void ExpectEnd(const IDownloader& engine, const std::optional<RecordedEvent>& end, RecordedEvent expected,
+                      DownloadState state, const std::string& error_name) {
+  if (!end) {
+    ADD_FAILURE() << "no end event";
+    return;
+  }
+  EXPECT_EQ(end->code, expected.code);
+  EXPECT_EQ(end->value, expected.value);
+  EXPECT_EQ(end->total, expected.total);
+  EXPECT_EQ(engine.GetState(), state);
+  EXPECT_EQ(engine.GetErrorName(), error_name);
+  EXPECT_FALSE(engine.IsRunning());
 }
 
 inline std::string Lower(std::string text) {

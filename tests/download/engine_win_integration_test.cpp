@@ -21,6 +21,7 @@
 namespace {
 
 using enginetest::EventLog;
+using enginetest::ExpectEnd;
 using enginetest::ItemsOf;
 using enginetest::ManifestXml;
 
@@ -89,6 +90,16 @@ class EngineWinIntegration : public ::testing::Test {
     return engine;
   }
 
+  // A new engine downloading the farm's package into `target`.
+  std::unique_ptr<IDownloader> StartDownload(const std::string& target, EventLog* events) const {
+    auto engine = MakeEngine(events);
+    const std::string& manifest = farm_.Manifest();
+    if (engine) {
+      EXPECT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+    }
+    return engine;
+  }
+
   std::string FileMd5(const std::string& path) const {
     std::string digest;
     Md5TextOfFile(WinFarm::Wide(path), &digest);
@@ -101,20 +112,10 @@ class EngineWinIntegration : public ::testing::Test {
 TEST_F(EngineWinIntegration, HealthyFarmGivesAVerifiedFile) {
   const std::string target = farm_.Target("healthy.exe");
   EventLog events;
-  auto engine = MakeEngine(&events);
+  auto engine = StartDownload(target, &events);
   ASSERT_TRUE(engine);
-  const std::string& manifest = farm_.Manifest();
-
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
-  const auto end = events.WaitForEnd();
-  ASSERT_TRUE(end.has_value());
   const int32_t size = static_cast<int32_t>(farm_.Digest().size);
-  EXPECT_EQ(end->code, 5);
-  EXPECT_EQ(end->value, size);
-  EXPECT_EQ(end->total, size);
-  EXPECT_EQ(engine->GetState(), DownloadState::Finished);
-  EXPECT_EQ(engine->GetErrorName(), "NoError");
-  EXPECT_FALSE(engine->IsRunning());
+  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
   EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
   // Five ordinary mirrors, the CDN kept aside.
   const std::vector<UrlCfg> used = engine->GetUrlCfg();
@@ -137,18 +138,9 @@ TEST_F(EngineWinIntegration, CompleteTargetNeedsNoDownload) {
   std::filesystem::copy_file(WinFarm::Wide(farm_.PackagePath()), WinFarm::Wide(target));
   const auto written = std::filesystem::last_write_time(WinFarm::Wide(target));
   EventLog events;
-  auto engine = MakeEngine(&events);
+  auto engine = StartDownload(target, &events);
   ASSERT_TRUE(engine);
-  const std::string& manifest = farm_.Manifest();
-
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
-  const auto end = events.WaitForEnd();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->code, 5);
-  EXPECT_EQ(end->value, 0);
-  EXPECT_EQ(end->total, 1);
-  EXPECT_EQ(engine->GetState(), DownloadState::Finished);
-  EXPECT_EQ(engine->GetErrorName(), "NoNeedDownload");
+  ExpectEnd(*engine, events.WaitForEnd(), {5, 0, 1}, DownloadState::Finished, "NoNeedDownload");
   EXPECT_EQ(std::filesystem::last_write_time(WinFarm::Wide(target)), written);
   EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
   EXPECT_EQ(events.Size(), 1u);
@@ -157,11 +149,8 @@ TEST_F(EngineWinIntegration, CompleteTargetNeedsNoDownload) {
 TEST_F(EngineWinIntegration, StopDuringTheDownloadEndsEverythingAtOnce) {
   const std::string target = farm_.Target("stopped.exe");
   EventLog events;
-  auto engine = MakeEngine(&events);
+  auto engine = StartDownload(target, &events);
   ASSERT_TRUE(engine);
-  const std::string& manifest = farm_.Manifest();
-
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
   // The farm's rate limit keeps the download going well past its first
   // progress event.
   ASSERT_TRUE(events.WaitFor(3));
