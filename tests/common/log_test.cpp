@@ -6,38 +6,21 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/text/text_convert.h"
+#include "tests/support/setup_log_reading.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char kHeader[] = "\r\n\r\n----------------------------------------\r\n00:00:00 : Init Log OK.\r\n";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-// Splits at CR LF; a CR LF at the very end gives no trailing empty piece.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+using setup_log::kRunHeader;
+using setup_log::kRunHeaderLength;
+using setup_log::Lines;
+using setup_log::ReadAll;
 
 // Distinguishes concurrent runs of this suite (host and sanitizer builds).
 long long UniqueNumber() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
@@ -66,14 +49,14 @@ class SetupLogTest : public ::testing::Test {
 
 TEST_F(SetupLogTest, InitWritesTheRunHeaderAndCreatesFolders) {
   EXPECT_EQ(1, ILog::Instance().Init(WidePath()));
-  EXPECT_EQ(kHeader, Content());
+  EXPECT_EQ(kRunHeader, Content());
 }
 
 TEST_F(SetupLogTest, LinesCarryTimePrefixAndCrLf) {
   ILog::Instance().Init(WidePath());
   LogPrintf("Setup Init. Version %s", "1.0.6.0");
   LogPrintf("ends in newline\n");
-  std::string body = Content().substr(sizeof kHeader - 1);
+  std::string body = Content().substr(kRunHeaderLength);
   std::vector<std::string> lines = Lines(body);
   ASSERT_EQ(3u, lines.size()) << body;
   std::smatch match;
@@ -91,8 +74,8 @@ TEST_F(SetupLogTest, SecondRunAppendsSecondHeaderAndKeepsFirstRun) {
   ILog::Instance().Init(WidePath());
   LogPrintf("second run");
   std::string content = Content();
-  size_t first = content.find(kHeader);
-  size_t second = content.find(kHeader, first + 1);
+  size_t first = content.find(kRunHeader);
+  size_t second = content.find(kRunHeader, first + 1);
   ASSERT_EQ(0u, first);
   ASSERT_NE(std::string::npos, second);
   EXPECT_NE(std::string::npos, content.find("first run"));
@@ -104,7 +87,7 @@ TEST_F(SetupLogTest, OverlongMessageIsCutNotOverrun) {
   ILog::Instance().Init(WidePath());
   std::string huge(20000, 'x');
   LogPrintf("%s", huge.c_str());
-  std::vector<std::string> lines = Lines(Content().substr(sizeof kHeader - 1));
+  std::vector<std::string> lines = Lines(Content().substr(kRunHeaderLength));
   ASSERT_EQ(1u, lines.size());
   // Checked without a regex: matching a 13,000-character line recursively
   // exhausts the stack of some C++ libraries.
@@ -148,7 +131,7 @@ TEST_F(SetupLogTest, ConcurrentWritersNeverInterleaveWithinALine) {
     });
   }
   for (auto& thread : threads) thread.join();
-  std::vector<std::string> lines = Lines(Content().substr(sizeof kHeader - 1));
+  std::vector<std::string> lines = Lines(Content().substr(kRunHeaderLength));
   ASSERT_EQ(static_cast<size_t>(kThreads * kLinesEach), lines.size());
   const std::regex body(R"(thread (\d) line \d+ ([a-d])\2{99})");
   for (const std::string& line : lines) {

@@ -14,13 +14,16 @@
 #include "common/system/win_handles.h"
 #include "common/system/windows_headers.h"
 #include "common/text/text_convert.h"
+#include "tests/support/setup_log_reading.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char kHeader[] = "\r\n\r\n----------------------------------------\r\n00:00:00 : Init Log OK.\r\n";
-constexpr size_t kPrefixLength = 22;  // "YYYY-MM-DD hh:mm:ss : "
+using setup_log::kRunHeader;
+using setup_log::kRunHeaderLength;
+using setup_log::Messages;
+using setup_log::ReadAll;
 
 // The build hands us a Unix path; wine maps the Unix root to drive Z:.
 std::wstring SetupExePath() {
@@ -34,13 +37,6 @@ std::wstring SetupExePath() {
 fs::path ProductDocs() { return FsPath(DocumentsFolder()) / "NorvikAI" / "Norvik Screen Recorder"; }
 fs::path LogFile() { return ProductDocs() / "Log" / "install.log"; }
 fs::path TesterFile() { return FsPath(DocumentsFolder()) / "KelDebugConfig.ini"; }
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 struct FindWindowOf {
   DWORD process_id;
@@ -90,19 +86,6 @@ DWORD RunSetupProgramOnce() {
   return exit_code;
 }
 
-std::vector<std::string> Messages(const std::string& body) {
-  std::vector<std::string> messages;
-  size_t start = 0;
-  while (start < body.size()) {
-    size_t end = body.find("\r\n", start);
-    if (end == std::string::npos) end = body.size();
-    std::string line = body.substr(start, end - start);
-    messages.push_back(line.size() >= kPrefixLength ? line.substr(kPrefixLength) : line);
-    start = end + 2;
-  }
-  return messages;
-}
-
 class SetupProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,8 +102,8 @@ class SetupProgramTest : public ::testing::Test {
 TEST_F(SetupProgramTest, FirstRunLogStartsWithHeaderVersionAndSystemMode) {
   EXPECT_EQ(0u, RunSetupProgramOnce());
   std::string content = ReadAll(LogFile());
-  ASSERT_EQ(0u, content.find(kHeader)) << content;
-  std::vector<std::string> messages = Messages(content.substr(sizeof kHeader - 1));
+  ASSERT_EQ(0u, content.find(kRunHeader)) << content;
+  std::vector<std::string> messages = Messages(content.substr(kRunHeaderLength));
   ASSERT_GE(messages.size(), 2u) << content;
   EXPECT_EQ("Setup Init. Version 1.0.6.0", messages[0]);
   EXPECT_EQ("System Mode : x64", messages[1]) << "wine64 is a 64-bit Windows";
@@ -133,7 +116,7 @@ TEST_F(SetupProgramTest, TwoRunsLeaveTwoHeadersInOneLog) {
   RunSetupProgramOnce();
   std::string both = ReadAll(LogFile());
   ASSERT_EQ(0u, both.find(first)) << "the second run must keep every line of the first";
-  EXPECT_EQ(first.size(), both.find(kHeader, 1));
+  EXPECT_EQ(first.size(), both.find(kRunHeader, 1));
 }
 
 TEST_F(SetupProgramTest, OnlyTestModeOneWritesTheTestModeLine) {
@@ -146,7 +129,7 @@ TEST_F(SetupProgramTest, OnlyTestModeOneWritesTheTestModeLine) {
     fs::remove_all(ProductDocs(), ignored);
     std::ofstream(TesterFile()) << "[root]\r\nsetup_test_mode=" << c.value << "\r\n";
     RunSetupProgramOnce();
-    std::vector<std::string> messages = Messages(ReadAll(LogFile()).substr(sizeof kHeader - 1));
+    std::vector<std::string> messages = Messages(ReadAll(LogFile()).substr(kRunHeaderLength));
     ASSERT_GE(messages.size(), 2u);
     bool seen = messages.size() > 3 && messages[2] == "Test Mode : true" && messages[3].empty();
     EXPECT_EQ(c.line_expected, seen) << "setup_test_mode=" << c.value;

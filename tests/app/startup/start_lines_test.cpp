@@ -6,42 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/log/ilog.h"
 #include "common/system/host_windows_facts.h"
 #include "common/text/text_convert.h"
+#include "tests/support/setup_log_reading.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char kHeader[] = "\r\n\r\n----------------------------------------\r\n00:00:00 : Init Log OK.\r\n";
-constexpr size_t kPrefixLength = 22;  // "YYYY-MM-DD hh:mm:ss : "
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-// The messages of the lines after the run header, without time prefixes.
-std::vector<std::string> MessagesAfterHeader(const std::string& content) {
-  std::vector<std::string> messages;
-  std::string body = content.substr(sizeof kHeader - 1);
-  size_t start = 0;
-  while (start < body.size()) {
-    size_t end = body.find("\r\n", start);
-    if (end == std::string::npos) end = body.size();
-    std::string line = body.substr(start, end - start);
-    messages.push_back(line.size() >= kPrefixLength ? line.substr(kPrefixLength) : line);
-    start = end + 2;
-  }
-  return messages;
-}
+using setup_log::kRunHeader;
+using setup_log::MessagesAfterHeader;
+using setup_log::ReadAll;
 
 class StartLinesTest : public ::testing::Test {
  protected:
@@ -86,7 +65,7 @@ TEST_F(StartLinesTest, RunStartsWithHeaderVersionAndSystemMode) {
     ILog::Instance().Init(SetupLogPath());
     WriteStartLines();
     std::string content = ReadAll(ExpectedLog());
-    ASSERT_EQ(0u, content.find(kHeader)) << content;
+    ASSERT_EQ(0u, content.find(kRunHeader)) << content;
     std::vector<std::string> expected{"Setup Init. Version 1.0.6.0", c.mode_line};
     EXPECT_EQ(expected, MessagesAfterHeader(content)) << "no test-mode line without the tester file";
   }
