@@ -86,6 +86,11 @@ TEST_F(MirrorRequestsTest, SizeQueryReportsWhatTheMirrorSays) {
 
   // The size query is a HEAD request with the player's user agent.
   EXPECT_EQ(WaitForRequestCount([&] { return nginx.Requests(); }, "HEAD", "/download/Setup.exe", 1), 1u);
+
+  // An error answer's length (nginx's 404 page) is not the file's size.
+  EXPECT_EQ(GetDownloadFileLenth("http://" + nginx.Host() + "/download/Missing.exe"), -1);
+  EXPECT_EQ(log.LinesStartingWith("Download_GetDownloadFileLenth").back(),
+            "Download_GetDownloadFileLenth : result(-1), url_err(22).\n");  // HTTP error status
 }
 
 TEST_F(MirrorRequestsTest, StatusPageBodiesMapToCapacity) {
@@ -155,12 +160,16 @@ TEST_F(MirrorRequestsTest, StopCutsAStalledProbeShort) {
   AddressBlock block = AddressBlock::ForSuite(kStalledBlock);
   FaultMirrorOptions silent = FaultOptions(block, 3);
   silent.stall = testfarm::StallMode::Silent;
-  silent.stall_on = {testfarm::RequestKind::StatusPage};
+  silent.stall_on = {testfarm::RequestKind::StatusPage, testfarm::RequestKind::PackageHead};
   FaultMirror mirror(silent);
   std::atomic<bool> stop{true};
   // With the default (ten-second) limits, a set stop flag still ends it.
   EXPECT_EQ(FetchStatusPage("http://" + mirror.Host() + kStatusPagePath, MirrorRequestLimits(), &stop),
             kStatusPageFailedBody);
+  MirrorsLogCapture log;
+  EXPECT_EQ(GetDownloadFileLenth(mirror.Url(), MirrorRequestLimits(), CurlRequestHook(), &stop), -1);
+  EXPECT_EQ(log.LinesStartingWith("Download_GetDownloadFileLenth").back(),
+            "Download_GetDownloadFileLenth : result(-1), url_err(42).\n");  // aborted by the stop check
 }
 
 TEST_F(MirrorRequestsTest, TheCdnIsNeverAskedForItsStatusPage) {
