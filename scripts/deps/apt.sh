@@ -39,7 +39,24 @@ ensure_debian_packages() {
   [ "${#missing[@]}" -eq 0 ] && return 0
   apt_update_once
   log "apt-get install ${missing[*]}"
-  apt_run install "${missing[@]}"
+  # Without recommends: the set the project is built and tested with.
+  apt_run install --no-install-recommends "${missing[@]}"
+}
+
+# stop_system_nginx: where an init system runs, the nginx package starts a
+# server on port 80 of every address, which the tests' mirrors on loopback
+# addresses need for themselves. The project never uses that server.
+stop_system_nginx() {
+  if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet nginx 2>/dev/null; then
+    log "stopping the system nginx service (test mirrors use port 80)"
+    systemctl disable --now nginx >/dev/null 2>&1 || true
+  fi
+  local pid
+  pid=$(cat /run/nginx.pid 2>/dev/null || true)
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    log "stopping the system nginx (test mirrors use port 80)"
+    /usr/sbin/nginx -s quit 2>/dev/null || kill "$pid" 2>/dev/null || true
+  fi
 }
 
 # has_deb_src: some source entry exists already (read from the files, because
