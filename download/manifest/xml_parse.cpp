@@ -138,6 +138,39 @@ int ReadWithSentinel(const pt::ptree& tree, const std::string& path, T failed, T
   return *value == failed ? 0 : 1;
 }
 
+// Runs one store operation. Any exception (a value that does not convert,
+// no memory) makes it fail (0), logged with `failure_format` (one %s for
+// `path`) when one is given: the store never throws to its callers.
+template <typename Operation>
+int Guarded(Operation operation, const char* failure_format = nullptr, const std::string& path = std::string()) {
+  try {
+    return operation();
+  } catch (...) {
+    if (failure_format != nullptr) LogPrintf(failure_format, path.c_str());
+    return 0;
+  }
+}
+
+// Writes the attribute `path` names (the last component is the attribute).
+template <typename T>
+int PutAttribute(pt::ptree& tree, const std::string& path, const T& value, const char* failure_format = nullptr) {
+  return Guarded(
+      [&] {
+        tree.put(XmlAttributePath(path), value);
+        return 1;
+      },
+      failure_format, path);
+}
+
+// Writes the element text `path` names.
+template <typename T>
+int PutElement(pt::ptree& tree, const std::string& path, const T& value) {
+  return Guarded([&] {
+    tree.put(path, value);
+    return 1;
+  });
+}
+
 }  // namespace
 
 std::string XmlAttributePath(const std::string& path) {
@@ -179,143 +212,70 @@ std::shared_ptr<IXMLParse> XMLParse::Clone() const {
 }
 
 int XMLParse::ReadFloatList(const std::string& path, std::vector<float>* values) {
-  try {
-    return ReadList(tree_, path, values);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded([&] { return ReadList(tree_, path, values); });
 }
 
 int XMLParse::ReadUIntList(const std::string& path, std::vector<uint32_t>* values) {
-  try {
-    return ReadList(tree_, path, values);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded([&] { return ReadList(tree_, path, values); });
 }
 
 int XMLParse::ReadStringList(const std::string& path, std::vector<std::string>* values) {
-  try {
-    return ReadList(tree_, path, values);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded([&] { return ReadList(tree_, path, values); });
 }
 
 int XMLParse::ReadUInt64(const std::string& path, uint64_t* value) {
-  try {
-    return ReadWithSentinel(tree_, path, kXmlUInt64ReadFailed, value);
-  } catch (...) {
-    LogPrintf("XMLParse: error read unsigned int from %s\n", path.c_str());
-    return 0;
-  }
+  return Guarded([&] { return ReadWithSentinel(tree_, path, kXmlUInt64ReadFailed, value); },
+                 "XMLParse: error read unsigned int from %s\n", path);
 }
 
 int XMLParse::ReadUInt(const std::string& path, uint32_t* value) {
-  try {
-    return ReadWithSentinel(tree_, path, kXmlUIntReadFailed, value);
-  } catch (...) {
-    LogPrintf("XMLParse: error read unsigned int from %s\n", path.c_str());
-    return 0;
-  }
+  return Guarded([&] { return ReadWithSentinel(tree_, path, kXmlUIntReadFailed, value); },
+                 "XMLParse: error read unsigned int from %s\n", path);
 }
 
 int XMLParse::ReadFloat(const std::string& path, float* value) {
   if (value == nullptr) return 0;
-  try {
+  return Guarded([&] {
     // A missing float is not an error: callers get the sentinel and decide.
     *value = tree_.get<float>(XmlAttributePath(path), kXmlFloatReadFailed);
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int XMLParse::ReadInt(const std::string& path, int32_t* value) {
-  try {
-    return ReadWithSentinel(tree_, path, kXmlIntReadFailed, value);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded([&] { return ReadWithSentinel(tree_, path, kXmlIntReadFailed, value); });
 }
 
 int XMLParse::ReadString(const std::string& path, std::string* value) {
-  try {
-    return ReadWithSentinel(tree_, path, std::string(kXmlStringReadFailed), value);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded([&] { return ReadWithSentinel(tree_, path, std::string(kXmlStringReadFailed), value); });
 }
 
 int XMLParse::WriteFloatList(const std::string& path, const std::vector<float>& values) {
-  try {
-    return WriteList(tree_, path, values);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded([&] { return WriteList(tree_, path, values); });
 }
 
 int XMLParse::WriteUIntList(const std::string& path, const std::vector<uint32_t>& values) {
-  try {
-    return WriteList(tree_, path, values);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded([&] { return WriteList(tree_, path, values); });
 }
 
 int XMLParse::WriteStringList(const std::string& path, const std::vector<std::string>& values) {
-  try {
-    return WriteList(tree_, path, values);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded([&] { return WriteList(tree_, path, values); });
 }
 
 int XMLParse::WriteUInt64(const std::string& path, uint64_t value) {
-  try {
-    tree_.put(XmlAttributePath(path), value);
-    return 1;
-  } catch (...) {
-    LogPrintf("XMLParse: error WriteXML uint64_t to %s\n", path.c_str());
-    return 0;
-  }
+  return PutAttribute(tree_, path, value, "XMLParse: error WriteXML uint64_t to %s\n");
 }
 
 int XMLParse::WriteInt(const std::string& path, int32_t value) {
-  try {
-    tree_.put(XmlAttributePath(path), value);
-    return 1;
-  } catch (...) {
-    LogPrintf("XMLParse: error WriteXML int to %s\n", path.c_str());
-    return 0;
-  }
+  return PutAttribute(tree_, path, value, "XMLParse: error WriteXML int to %s\n");
 }
 
-int XMLParse::WriteFloat(const std::string& path, float value) {
-  try {
-    tree_.put(XmlAttributePath(path), value);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+int XMLParse::WriteFloat(const std::string& path, float value) { return PutAttribute(tree_, path, value); }
 
-int XMLParse::WriteUInt(const std::string& path, uint32_t value) {
-  try {
-    tree_.put(XmlAttributePath(path), value);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+int XMLParse::WriteUInt(const std::string& path, uint32_t value) { return PutAttribute(tree_, path, value); }
 
 int XMLParse::WriteString(const std::string& path, const std::string& value) {
-  try {
-    tree_.put(XmlAttributePath(path), value);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return PutAttribute(tree_, path, value);
 }
 
 bool XMLParse::Exists(const std::string& node_path) const {
@@ -324,25 +284,22 @@ bool XMLParse::Exists(const std::string& node_path) const {
   return static_cast<bool>(tree_.get_child_optional(node_path));
 }
 
-int XMLParse::SetUInt64(const std::string& path, uint64_t value) {
-  try {
-    if (Exists(XmlAttributePath(path))) return WriteUInt64(path, value);
+// An attribute that exists is overwritten through its Write operation (with
+// that operation's log line); a new one is added.
+template <typename T>
+int XMLParse::SetAttribute(const std::string& path, const T& value, int (XMLParse::*write)(const std::string&, T)) {
+  return Guarded([&] {
+    if (Exists(XmlAttributePath(path))) return (this->*write)(path, value);
     tree_.add(XmlAttributePath(path), value);
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
-int XMLParse::SetInt(const std::string& path, int32_t value) {
-  try {
-    if (Exists(XmlAttributePath(path))) return WriteInt(path, value);
-    tree_.add(XmlAttributePath(path), value);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+int XMLParse::SetUInt64(const std::string& path, uint64_t value) {
+  return SetAttribute(path, value, &XMLParse::WriteUInt64);
 }
+
+int XMLParse::SetInt(const std::string& path, int32_t value) { return SetAttribute(path, value, &XMLParse::WriteInt); }
 
 // The three list setters make sure the element exists, then write the list.
 // (An older form of the float setter made a stray empty attribute of the same
@@ -364,60 +321,28 @@ int XMLParse::SetStringList(const std::string& path, const std::vector<std::stri
 }
 
 int XMLParse::SetFloat(const std::string& path, float value) {
-  try {
-    if (Exists(XmlAttributePath(path))) return WriteFloat(path, value);
-    tree_.add(XmlAttributePath(path), value);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return SetAttribute(path, value, &XMLParse::WriteFloat);
 }
 
 int XMLParse::SetUInt(const std::string& path, uint32_t value) {
-  try {
-    if (Exists(XmlAttributePath(path))) return WriteUInt(path, value);
-    tree_.add(XmlAttributePath(path), value);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return SetAttribute(path, value, &XMLParse::WriteUInt);
 }
 
 int XMLParse::SetString(const std::string& path, const std::string& value) {
-  try {
+  return Guarded([&] {
     if (Exists(XmlAttributePath(path))) return WriteString(path, value);
     tree_.add(XmlAttributePath(path), value);
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
-int XMLParse::SetElementFloat(const std::string& path, float value) {
-  try {
-    tree_.put(path, value);  // put overwrites the first match or creates the path
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+// put overwrites the first match or creates the path.
+int XMLParse::SetElementFloat(const std::string& path, float value) { return PutElement(tree_, path, value); }
 
-int XMLParse::SetElementUInt(const std::string& path, uint32_t value) {
-  try {
-    tree_.put(path, value);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+int XMLParse::SetElementUInt(const std::string& path, uint32_t value) { return PutElement(tree_, path, value); }
 
 int XMLParse::SetElementString(const std::string& path, const std::string& value) {
-  try {
-    tree_.put(path, value);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return PutElement(tree_, path, value);
 }
 
 int XMLParse::DeleteAttribute(const std::string& path) {

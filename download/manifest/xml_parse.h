@@ -62,6 +62,10 @@ class XMLParse final : public IXMLParse {
 
  private:
   bool Exists(const std::string& node_path) const;
+  // The typed Set operations of attributes: overwrite through `write` when
+  // the attribute exists, else add it.
+  template <typename T>
+  int SetAttribute(const std::string& path, const T& value, int (XMLParse::*write)(const std::string&, T));
 
   boost::property_tree::ptree tree_;
   std::wstring path_;    // file the store was loaded from; empty when loaded from memory
