@@ -8,13 +8,14 @@
 # start: writes a package of SIZE random bytes to DIR/package.exe, starts the
 # ten nginx mirrors of testing/mirror-farm on BLOCK (RATE per connection) in
 # the background, and returns once they serve (DIR/urls.txt holds their URLs,
-# CDN last). The farm ends by itself after a bounded lifetime should the stop
-# step never run. stop: ends it and removes the package.
+# CDN last). The farm ends by itself after an hour should the stop step never
+# run (ctest may start the setup step long before the suite in a full run).
+# stop: ends it and removes the package.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 FARM="$HERE/../../testing/mirror-farm"
-LIFETIME_SECONDS=900
+LIFETIME_SECONDS=3600
 READY_WAIT_TENTHS=300
 
 die() {
