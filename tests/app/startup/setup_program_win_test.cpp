@@ -136,4 +136,25 @@ TEST_F(SetupProgramTest, OnlyTestModeOneWritesTheTestModeLine) {
   }
 }
 
+// The download manifest travels inside the program as resources "XML" 501 and
+// 502 (the same text), describing the demo package on the loopback mirrors.
+TEST(SetupProgramResources, CarryTheDemoManifest) {
+  ScopedLibrary module(LoadLibraryExW(SetupExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(module) << "error " << GetLastError();
+  std::string texts[2];
+  const int ids[2] = {501, 502};
+  for (int i = 0; i < 2; ++i) {
+    HRSRC found = FindResourceW(module.get(), MAKEINTRESOURCEW(ids[i]), L"XML");
+    ASSERT_NE(nullptr, found) << ids[i];
+    HGLOBAL loaded = LoadResource(module.get(), found);
+    ASSERT_NE(nullptr, loaded);
+    texts[i].assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(module.get(), found));
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_NE(std::string::npos, texts[0].find("<download size=\"60939784\""));
+  EXPECT_NE(std::string::npos, texts[0].find("<url size=\"10\">"));
+  EXPECT_NE(std::string::npos, texts[0].find("<hash size=\"60\">"));
+  EXPECT_NE(std::string::npos, texts[0].find("http://127.0.0.11/download/NorvikScreenRecorder_Setup.exe"));
+}
+
 }  // namespace
