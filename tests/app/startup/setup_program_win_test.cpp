@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,6 +41,7 @@ fs::path TesterFile() { return FsPath(DocumentsFolder()) / "KelDebugConfig.ini";
 
 struct FindWindowOf {
   DWORD process_id;
+  const wchar_t* title;
   HWND found;
 };
 
@@ -49,17 +51,24 @@ BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM param) {
   GetWindowThreadProcessId(window, &owner);
   wchar_t title[128] = {};
   GetWindowTextW(window, title, 128);
-  if (owner == search->process_id && std::wstring(title) == L"Norvik Screen Recorder Installer") {
+  if (owner == search->process_id && std::wstring(title) == search->title) {
     search->found = window;
     return FALSE;
   }
   return TRUE;
 }
 
+HWND TopWindowOf(DWORD process_id, const wchar_t* title) {
+  FindWindowOf search{process_id, title, nullptr};
+  EnumWindows(&MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // Starts the setup program, waits until its setup window is up (the
-// start-up sequence has then written its lines), closes the window the way
-// the user would and returns the program's exit code.
-DWORD RunSetupProgramOnce() {
+// start-up sequence has then written its lines), lets `while_open` look at
+// the running program, closes the window the way the user would and returns
+// the program's exit code.
+DWORD RunSetupProgramOnce(const std::function<void(DWORD process_id)>& while_open = nullptr) {
   std::wstring command = L"\"" + SetupExePath() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -70,13 +79,16 @@ DWORD RunSetupProgramOnce() {
   }
   ScopedKernelHandle process(info.hProcess);
   ScopedKernelHandle thread(info.hThread);
-  FindWindowOf search{info.dwProcessId, nullptr};
-  for (int i = 0; i < 600 && search.found == nullptr; ++i) {  // at most 60 s
-    EnumWindows(&MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  HWND setup_window = nullptr;
+  for (int i = 0; i < 600 && setup_window == nullptr; ++i) {  // at most 60 s
+    setup_window = TopWindowOf(info.dwProcessId, L"Norvik Screen Recorder Installer");
+    if (setup_window == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_NE(nullptr, search.found) << "the setup window never appeared";
-  if (search.found != nullptr) PostMessageW(search.found, WM_CLOSE, 0, 0);
+  EXPECT_NE(nullptr, setup_window) << "the setup window never appeared";
+  if (setup_window != nullptr) {
+    if (while_open) while_open(info.dwProcessId);
+    PostMessageW(setup_window, WM_CLOSE, 0, 0);
+  }
   if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) {
     TerminateProcess(process.get(), 1);
     ADD_FAILURE() << "the setup program did not end after its window was closed";
@@ -133,6 +145,24 @@ TEST_F(SetupProgramTest, OnlyTestModeOneWritesTheTestModeLine) {
     ASSERT_GE(messages.size(), 2u);
     bool seen = messages.size() > 3 && messages[2] == "Test Mode : true" && messages[3].empty();
     EXPECT_EQ(c.line_expected, seen) << "setup_test_mode=" << c.value;
+  }
+}
+
+TEST_F(SetupProgramTest, DiagnosticsWindowOpensOnlyForTheTesterSwitch) {
+  struct Case {
+    const char* ini;
+    bool expected;
+  } cases[] = {{nullptr, false}, {"[root]\r\nshow_info_view=1\r\n", true}, {"[root]\r\nshow_info_view=2\r\n", false}};
+  for (const Case& c : cases) {
+    std::error_code ignored;
+    fs::remove(TesterFile(), ignored);
+    if (c.ini != nullptr) std::ofstream(TesterFile()) << c.ini;
+    bool seen = false;
+    EXPECT_EQ(0u, RunSetupProgramOnce([&seen](DWORD process_id) {
+      HWND view = TopWindowOf(process_id, L"Info View");
+      seen = view != nullptr && IsWindowVisible(view);
+    }));
+    EXPECT_EQ(c.expected, seen) << (c.ini != nullptr ? c.ini : "no tester file");
   }
 }
 
