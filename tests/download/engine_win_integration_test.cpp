@@ -15,6 +15,7 @@
 
 #include "common/hash/md5.h"
 #include "download/engine/idownloader.h"
+#include "download/verify/repair_budget.h"
 #include "tests/download/engine_test_support.h"
 #include "tools/manifest/manifest_builder.h"
 
@@ -168,6 +169,60 @@ TEST_F(EngineWinIntegration, StopDuringTheDownloadEndsEverythingAtOnce) {
   EXPECT_FALSE(engine->IsRunning());
   engine.reset();  // joins every engine thread
   EXPECT_EQ(events.Size(), events_at_stop);
+}
+
+// Repair items start at a chunk boundary; the ten first items never do here
+// (the farm's package is not a multiple of ten chunks' worth of ranges).
+std::vector<DownloadItemInfo> RepairItemsOf(const IDownloader& engine) {
+  std::vector<DownloadItemInfo> repairs;
+  for (const DownloadItemInfo& item : ItemsOf(engine)) {
+    if (item.id >= 10 && item.start % kMd5ChunkSize == 0) repairs.push_back(item);
+  }
+  return repairs;
+}
+
+// A manifest whose digests can never match: the engine repairs every chunk a
+// bounded number of times under Windows too, then gives up with its end event.
+TEST_F(EngineWinIntegration, LowerCaseDigestsEndInRepairFailErrorAfterBoundedRepairs) {
+  const std::string target = farm_.Target("lower-case.exe");
+  std::vector<std::string> chunks;
+  for (const std::string& hash : farm_.Digest().chunk_hashes) chunks.push_back(enginetest::Lower(hash));
+  const std::string manifest =
+      ManifestXml(farm_.Digest().size, farm_.Urls(), enginetest::Lower(farm_.Digest().file_hash), chunks);
+  EventLog events;
+  auto engine = MakeEngine(&events);
+  ASSERT_TRUE(engine);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const auto end = events.WaitForEnd();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 4);
+  EXPECT_EQ(engine->GetState(), DownloadState::Failed);
+  EXPECT_EQ(engine->GetErrorName(), "RepairFailError");
+  EXPECT_EQ(RepairItemsOf(*engine).size(), static_cast<size_t>(RepairLimits().repairs_per_chunk) * chunks.size());
+  EXPECT_EQ(events.EndCount(), 1u);
+}
+
+// A whole-file digest that never matches and one wrong chunk digest: only
+// that chunk is fetched again, up to the bound. (A matching whole-file digest
+// would end the check before the chunks are looked at.)
+TEST_F(EngineWinIntegration, OneBadChunkDigestRepairsOnlyThatChunk) {
+  const std::string target = farm_.Target("bad-chunk.exe");
+  std::vector<std::string> chunks = farm_.Digest().chunk_hashes;
+  ASSERT_GE(chunks.size(), 5u);
+  chunks[3] = chunks[4];
+  const std::string manifest =
+      ManifestXml(farm_.Digest().size, farm_.Urls(), enginetest::Lower(farm_.Digest().file_hash), chunks);
+  EventLog events;
+  auto engine = MakeEngine(&events);
+  ASSERT_TRUE(engine);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const auto end = events.WaitForEnd();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 4);
+  EXPECT_EQ(engine->GetErrorName(), "RepairFailError");
+  const std::vector<DownloadItemInfo> repairs = RepairItemsOf(*engine);
+  EXPECT_EQ(repairs.size(), static_cast<size_t>(RepairLimits().repairs_per_chunk));
+  for (const DownloadItemInfo& repair : repairs) EXPECT_EQ(repair.start, 3 * kMd5ChunkSize);
 }
 
 }  // namespace
