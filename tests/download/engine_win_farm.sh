@@ -2,7 +2,7 @@
 # The mirror farm of the Windows engine suite, started and stopped by ctest
 # fixtures: the Windows test under wine64 cannot fork host servers itself.
 #
-#   engine_win_farm.sh start DIR BLOCK SIZE RATE
+#   engine_win_farm.sh start DIR BLOCK SIZE RATE [FAULT_MIRROR]
 #   engine_win_farm.sh stop DIR
 #
 # start: writes a package of SIZE random bytes to DIR/package.exe, starts the
@@ -10,7 +10,10 @@
 # the background, and returns once they serve (DIR/urls.txt holds their URLs,
 # CDN last). The farm ends by itself after an hour should the stop step never
 # run (ctest may start the setup step long before the suite in a full run).
-# stop: ends it and removes the package.
+# With FAULT_MIRROR (the host build's norvik-test-mirror), a mirror that
+# corrupts chunk 0 of its first answer carrying it also serves the package on
+# the block's .12 address; DIR/fault_url.txt holds its URL.
+# stop: ends them and removes the package.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -23,10 +26,32 @@ die() {
   exit 1
 }
 
+start_fault_mirror() {
+  local dir=$1 block=$2 rate=$3 tool=$4 address line
+  [ -x "$tool" ] || die "no fault mirror at $tool (build the host preset first)"
+  address="127.$((block / 256)).$((block % 256)).12"
+  setsid "$tool" --file "$dir/package.exe" --address "$address" --corrupt-chunk 0 --corrupt-times 1 \
+    --rate "$rate" --lifetime "$LIFETIME_SECONDS" --log "$dir/fault-requests.log" \
+    </dev/null >"$dir/fault.out" 2>&1 &
+  echo $! >"$dir/fault.pid"
+  for _ in $(seq 1 "$READY_WAIT_TENTHS"); do
+    line=$(head -n 1 "$dir/fault.out" 2>/dev/null || true)
+    if [[ "$line" == READY* ]]; then
+      echo "http://$address/download/package.exe" >"$dir/fault_url.txt"
+      return 0
+    fi
+    kill -0 "$(cat "$dir/fault.pid")" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$dir/fault.out" >&2
+  die "the fault mirror on $address did not start"
+}
+
 start() {
-  local dir=$1 block=$2 size=$3 rate=$4
+  local dir=$1 block=$2 size=$3 rate=$4 fault_tool=${5:-}
   # A farm left over from an interrupted run would hold the block.
   [ -f "$dir/farm.pid" ] && "$FARM" stop "$dir" 2>/dev/null || true
+  [ -f "$dir/fault.pid" ] && kill "$(cat "$dir/fault.pid")" 2>/dev/null || true
   rm -rf "$dir"
   mkdir -p "$dir/targets"
   head -c "$size" /dev/urandom >"$dir/package.exe"
@@ -35,7 +60,11 @@ start() {
   setsid "$FARM" --dir "$dir" --lifetime "$LIFETIME_SECONDS" "$block" "$dir/package.exe" "$rate" \
     </dev/null >"$dir/farm.log" 2>&1 &
   for _ in $(seq 1 "$READY_WAIT_TENTHS"); do
-    [ -f "$dir/ready" ] && { cat "$dir/urls.txt"; return 0; }
+    if [ -f "$dir/ready" ]; then
+      [ -z "$fault_tool" ] || start_fault_mirror "$dir" "$block" "$(rate_bytes "$rate")" "$fault_tool"
+      cat "$dir/urls.txt"
+      return 0
+    fi
     kill -0 $! 2>/dev/null || break
     sleep 0.1
   done
@@ -43,15 +72,28 @@ start() {
   die "the farm on block $block did not start"
 }
 
+# rate_bytes <nginx rate>: "512k" as bytes per second for the fault mirror.
+rate_bytes() {
+  case $1 in
+    *k) echo $(( ${1%k} * 1024 )) ;;
+    *m) echo $(( ${1%m} * 1024 * 1024 )) ;;
+    *) echo "$1" ;;
+  esac
+}
+
 stop() {
   local dir=$1
+  if [ -f "$dir/fault.pid" ]; then
+    kill "$(cat "$dir/fault.pid")" 2>/dev/null || true
+    rm -f "$dir/fault.pid" "$dir/fault_url.txt"
+  fi
   [ -f "$dir/farm.pid" ] && "$FARM" stop "$dir"
   rm -f "$dir/package.exe"
   rm -rf "$dir/targets"
 }
 
 case ${1:-} in
-  start) [ $# -eq 5 ] || die "usage: start DIR BLOCK SIZE RATE"; start "$2" "$3" "$4" "$5" ;;
+  start) [ $# -eq 5 ] || [ $# -eq 6 ] || die "usage: start DIR BLOCK SIZE RATE [FAULT_MIRROR]"; shift; start "$@" ;;
   stop) [ $# -eq 2 ] || die "usage: stop DIR"; stop "$2" ;;
-  *) die "usage: start DIR BLOCK SIZE RATE | stop DIR" ;;
+  *) die "usage: start DIR BLOCK SIZE RATE [FAULT_MIRROR] | stop DIR" ;;
 esac

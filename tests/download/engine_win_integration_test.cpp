@@ -59,6 +59,14 @@ class WinFarm {
     return path;
   }
   const std::vector<std::string>& Urls() const { return urls_; }
+  // The mirror that corrupts chunk 0 of its first answer carrying it; empty
+  // when the fixture started none.
+  std::string FaultUrl() const {
+    std::ifstream file(dir_ + "/fault_url.txt");
+    std::string url;
+    std::getline(file, url);
+    return url;
+  }
   const PackageDigest& Digest() const { return digest_; }
   const std::string& Manifest() const { return manifest_; }
   // The host text of the CDN (the farm's last mirror) as a marker.
@@ -223,6 +231,29 @@ TEST_F(EngineWinIntegration, OneBadChunkDigestRepairsOnlyThatChunk) {
   const std::vector<DownloadItemInfo> repairs = RepairItemsOf(*engine);
   EXPECT_EQ(repairs.size(), static_cast<size_t>(RepairLimits().repairs_per_chunk));
   for (const DownloadItemInfo& repair : repairs) EXPECT_EQ(repair.start, 3 * kMd5ChunkSize);
+}
+
+// The first mirror corrupts chunk 0 once: the check finds it, one repair item
+// fetches that chunk from another mirror, and the file verifies.
+TEST_F(EngineWinIntegration, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
+  const std::string fault_url = farm_.FaultUrl();
+  ASSERT_FALSE(fault_url.empty()) << "the fixture started no fault mirror";
+  std::vector<std::string> urls = farm_.Urls();
+  urls[0] = fault_url;  // serves the first range, which lies inside chunk 0
+  const std::string manifest =
+      ManifestXml(farm_.Digest().size, urls, farm_.Digest().file_hash, farm_.Digest().chunk_hashes);
+  const std::string target = farm_.Target("corrupt.exe");
+  EventLog events;
+  auto engine = MakeEngine(&events);
+  ASSERT_TRUE(engine);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const int32_t size = static_cast<int32_t>(farm_.Digest().size);
+  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
+  EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
+  const std::vector<DownloadItemInfo> repairs = RepairItemsOf(*engine);
+  ASSERT_EQ(repairs.size(), 1u);
+  EXPECT_EQ(repairs[0].start, 0u);
+  EXPECT_NE(repairs[0].url, fault_url);
 }
 
 }  // namespace
