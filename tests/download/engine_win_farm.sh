@@ -10,9 +10,9 @@
 # the background, and returns once they serve (DIR/urls.txt holds their URLs,
 # CDN last). The farm ends by itself after an hour should the stop step never
 # run (ctest may start the setup step long before the suite in a full run).
-# With FAULT_MIRROR (the host build's norvik-test-mirror), a mirror that
-# corrupts chunk 0 of its first answer carrying it also serves the package on
-# the block's .12 address; DIR/fault_url.txt holds its URL.
+# With FAULT_MIRROR (the host build's norvik-test-mirror), three fault
+# mirrors serve the package too, on the block's .12 to .14 addresses
+# (DIR/fault-LABEL.url holds each URL; see start_fault_mirrors).
 # stop: ends them and removes the package.
 set -euo pipefail
 
@@ -26,32 +26,56 @@ die() {
   exit 1
 }
 
+# start_fault_mirror DIR BLOCK RATE TOOL OCTET LABEL FLAG...: one fault
+# mirror serving the package on the block's .OCTET address; its URL goes to
+# DIR/fault-LABEL.url, its pid to DIR/fault-LABEL.pid.
 start_fault_mirror() {
-  local dir=$1 block=$2 rate=$3 tool=$4 address line
+  local dir=$1 block=$2 rate=$3 tool=$4 octet=$5 label=$6 address line pid
+  shift 6
   [ -x "$tool" ] || die "no fault mirror at $tool (build the host preset first)"
-  address="127.$((block / 256)).$((block % 256)).12"
-  setsid "$tool" --file "$dir/package.exe" --address "$address" --corrupt-chunk 0 --corrupt-times 1 \
-    --rate "$rate" --lifetime "$LIFETIME_SECONDS" --log "$dir/fault-requests.log" \
-    </dev/null >"$dir/fault.out" 2>&1 &
-  echo $! >"$dir/fault.pid"
+  address="127.$((block / 256)).$((block % 256)).$octet"
+  setsid "$tool" --file "$dir/package.exe" --address "$address" "$@" \
+    --rate "$rate" --lifetime "$LIFETIME_SECONDS" --log "$dir/fault-$label.log" \
+    </dev/null >"$dir/fault-$label.out" 2>&1 &
+  pid=$!
+  echo "$pid" >"$dir/fault-$label.pid"
   for _ in $(seq 1 "$READY_WAIT_TENTHS"); do
-    line=$(head -n 1 "$dir/fault.out" 2>/dev/null || true)
+    line=$(head -n 1 "$dir/fault-$label.out" 2>/dev/null || true)
     if [[ "$line" == READY* ]]; then
-      echo "http://$address/download/package.exe" >"$dir/fault_url.txt"
+      echo "http://$address/download/package.exe" >"$dir/fault-$label.url"
       return 0
     fi
-    kill -0 "$(cat "$dir/fault.pid")" 2>/dev/null || break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  cat "$dir/fault.out" >&2
-  die "the fault mirror on $address did not start"
+  cat "$dir/fault-$label.out" >&2
+  die "the $label fault mirror on $address did not start"
+}
+
+# The fault mirrors of the suite: one corrupting chunk 0 of its first answer
+# that carries it, one stalling after 64 KiB of every answer, one ignoring
+# Range.
+start_fault_mirrors() {
+  local dir=$1 block=$2 rate=$3 tool=$4
+  start_fault_mirror "$dir" "$block" "$rate" "$tool" 12 corrupt --corrupt-chunk 0 --corrupt-times 1
+  start_fault_mirror "$dir" "$block" "$rate" "$tool" 13 stall --stall headers --stall-after 65536
+  start_fault_mirror "$dir" "$block" "$rate" "$tool" 14 ignore-range --ignore-range
+}
+
+stop_fault_mirrors() {
+  local dir=$1 pid_file
+  for pid_file in "$dir"/fault-*.pid; do
+    [ -f "$pid_file" ] || continue
+    kill "$(cat "$pid_file")" 2>/dev/null || true
+    rm -f "$pid_file"
+  done
 }
 
 start() {
   local dir=$1 block=$2 size=$3 rate=$4 fault_tool=${5:-}
   # A farm left over from an interrupted run would hold the block.
   [ -f "$dir/farm.pid" ] && "$FARM" stop "$dir" 2>/dev/null || true
-  [ -f "$dir/fault.pid" ] && kill "$(cat "$dir/fault.pid")" 2>/dev/null || true
+  stop_fault_mirrors "$dir"
   rm -rf "$dir"
   mkdir -p "$dir/targets"
   head -c "$size" /dev/urandom >"$dir/package.exe"
@@ -61,7 +85,7 @@ start() {
     </dev/null >"$dir/farm.log" 2>&1 &
   for _ in $(seq 1 "$READY_WAIT_TENTHS"); do
     if [ -f "$dir/ready" ]; then
-      [ -z "$fault_tool" ] || start_fault_mirror "$dir" "$block" "$(rate_bytes "$rate")" "$fault_tool"
+      [ -z "$fault_tool" ] || start_fault_mirrors "$dir" "$block" "$(rate_bytes "$rate")" "$fault_tool"
       cat "$dir/urls.txt"
       return 0
     fi
@@ -83,10 +107,7 @@ rate_bytes() {
 
 stop() {
   local dir=$1
-  if [ -f "$dir/fault.pid" ]; then
-    kill "$(cat "$dir/fault.pid")" 2>/dev/null || true
-    rm -f "$dir/fault.pid" "$dir/fault_url.txt"
-  fi
+  stop_fault_mirrors "$dir"
   [ -f "$dir/farm.pid" ] && "$FARM" stop "$dir"
   rm -f "$dir/package.exe"
   rm -rf "$dir/targets"

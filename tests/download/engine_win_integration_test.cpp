@@ -59,10 +59,10 @@ class WinFarm {
     return path;
   }
   const std::vector<std::string>& Urls() const { return urls_; }
-  // The mirror that corrupts chunk 0 of its first answer carrying it; empty
-  // when the fixture started none.
-  std::string FaultUrl() const {
-    std::ifstream file(dir_ + "/fault_url.txt");
+  // The fault mirror `label` of the fixture ("corrupt", "stall",
+  // "ignore-range"); empty when the fixture started none.
+  std::string FaultUrl(const std::string& label) const {
+    std::ifstream file(dir_ + "/fault-" + label + ".url");
     std::string url;
     std::getline(file, url);
     return url;
@@ -236,7 +236,7 @@ TEST_F(EngineWinIntegration, OneBadChunkDigestRepairsOnlyThatChunk) {
 // The first mirror corrupts chunk 0 once: the check finds it, one repair item
 // fetches that chunk from another mirror, and the file verifies.
 TEST_F(EngineWinIntegration, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
-  const std::string fault_url = farm_.FaultUrl();
+  const std::string fault_url = farm_.FaultUrl("corrupt");
   ASSERT_FALSE(fault_url.empty()) << "the fixture started no fault mirror";
   std::vector<std::string> urls = farm_.Urls();
   urls[0] = fault_url;  // serves the first range, which lies inside chunk 0
@@ -254,6 +254,66 @@ TEST_F(EngineWinIntegration, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   ASSERT_EQ(repairs.size(), 1u);
   EXPECT_EQ(repairs[0].start, 0u);
   EXPECT_NE(repairs[0].url, fault_url);
+}
+
+// The first mirror sends 64 KiB of every answer, then nothing: after 6 s
+// without data the dispatcher hands each of its ranges to another mirror
+// from where its data stopped, and the file verifies.
+TEST_F(EngineWinIntegration, StalledRangesAreHandedOverFromWhereTheirDataStopped) {
+  const std::string stall_url = farm_.FaultUrl("stall");
+  ASSERT_FALSE(stall_url.empty()) << "the fixture started no stalling mirror";
+  std::vector<std::string> urls = farm_.Urls();
+  urls[0] = stall_url;  // ranges 0 and 5
+  const std::string manifest =
+      ManifestXml(farm_.Digest().size, urls, farm_.Digest().file_hash, farm_.Digest().chunk_hashes);
+  const std::string target = farm_.Target("stall.exe");
+  EventLog events;
+  auto engine = MakeEngine(&events);
+  ASSERT_TRUE(engine);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const int32_t size = static_cast<int32_t>(farm_.Digest().size);
+  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
+  EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
+  const std::vector<DownloadItemInfo> items = ItemsOf(*engine);
+  for (const size_t stalled_id : {size_t{0}, size_t{5}}) {
+    ASSERT_GT(items.size(), stalled_id);
+    const DownloadItemInfo& stalled = items[stalled_id];
+    ASSERT_EQ(stalled.url, stall_url);
+    bool handed_over = false;
+    for (const DownloadItemInfo& item : items) {
+      handed_over = handed_over || (item.id > stalled.id && item.start == stalled.current && item.url != stall_url);
+    }
+    EXPECT_TRUE(handed_over) << "range " << stalled_id << " stopped at " << stalled.current;
+  }
+}
+
+// The first mirror answers every ranged request with the whole file: each of
+// its ranges takes exactly its own bytes and counts complete, nothing is
+// fetched again.
+TEST_F(EngineWinIntegration, ServerIgnoringRangeFillsExactlyItsRanges) {
+  const std::string ignore_url = farm_.FaultUrl("ignore-range");
+  ASSERT_FALSE(ignore_url.empty()) << "the fixture started no mirror ignoring Range";
+  std::vector<std::string> urls = farm_.Urls();
+  urls[0] = ignore_url;
+  const std::string manifest =
+      ManifestXml(farm_.Digest().size, urls, farm_.Digest().file_hash, farm_.Digest().chunk_hashes);
+  const std::string target = farm_.Target("ignore-range.exe");
+  EventLog events;
+  auto engine = MakeEngine(&events);
+  ASSERT_TRUE(engine);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const int32_t size = static_cast<int32_t>(farm_.Digest().size);
+  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
+  EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
+  size_t on_that_mirror = 0;
+  for (const DownloadItemInfo& item : ItemsOf(*engine)) {
+    EXPECT_NE(item.status, E_Status_Replaced) << item.id;
+    if (item.url != ignore_url) continue;
+    ++on_that_mirror;
+    EXPECT_EQ(item.current, item.end + 1) << item.id;
+  }
+  EXPECT_GE(on_that_mirror, 2u);
+  EXPECT_TRUE(RepairItemsOf(*engine).empty());
 }
 
 }  // namespace
