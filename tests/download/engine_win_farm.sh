@@ -11,7 +11,7 @@
 # CDN last). The farm ends by itself after an hour should the stop step never
 # run (ctest may start the setup step long before the suite in a full run).
 # With FAULT_MIRROR (the host build's norvik-test-mirror), three fault
-# mirrors serve the package too, on the block's .12 to .14 addresses
+# mirrors serve the package too, on the block's .12 to .15 addresses
 # (DIR/fault-LABEL.url holds each URL; see start_fault_mirrors).
 # stop: ends them and removes the package.
 set -euo pipefail
@@ -54,12 +54,13 @@ start_fault_mirror() {
 
 # The fault mirrors of the suite: one corrupting chunk 0 of its first answer
 # that carries it, one stalling after 64 KiB of every answer, one ignoring
-# Range.
+# Range, one dropping every download after 100,000 bytes.
 start_fault_mirrors() {
   local dir=$1 block=$2 rate=$3 tool=$4
   start_fault_mirror "$dir" "$block" "$rate" "$tool" 12 corrupt --corrupt-chunk 0 --corrupt-times 1
   start_fault_mirror "$dir" "$block" "$rate" "$tool" 13 stall --stall headers --stall-after 65536
   start_fault_mirror "$dir" "$block" "$rate" "$tool" 14 ignore-range --ignore-range
+  start_fault_mirror "$dir" "$block" "$rate" "$tool" 15 dropping --drop-after 100000
 }
 
 stop_fault_mirrors() {

@@ -316,4 +316,47 @@ TEST_F(EngineWinIntegration, ServerIgnoringRangeFillsExactlyItsRanges) {
   EXPECT_TRUE(RepairItemsOf(*engine).empty());
 }
 
+// The host part of a URL with its slashes ("//127.0.180.15/"): the CDN
+// marker that makes that mirror the CDN.
+std::string HostMarkerOf(const std::string& url) {
+  const size_t host_at = url.find("//");
+  return url.substr(host_at, url.find('/', host_at + 2) + 1 - host_at);
+}
+
+// Nine mirrors nobody answers on and a CDN that drops every download: the CDN
+// alone gets five ranges, every one fails, and the download ends.
+TEST_F(EngineWinIntegration, FailingCdnThatIsTheOnlyMirrorEndsTheDownload) {
+  const std::string cdn_url = farm_.FaultUrl("dropping");
+  ASSERT_FALSE(cdn_url.empty()) << "the fixture started no dropping mirror";
+  const std::string marker = HostMarkerOf(cdn_url);
+  const std::string prefix = marker.substr(0, marker.rfind('.') + 1);  // "//127.0.180."
+  std::vector<std::string> urls;
+  for (int octet = 20; octet < 29; ++octet) urls.push_back("http:" + prefix + std::to_string(octet) + "/download/package.exe");
+  urls.push_back(cdn_url);
+  const std::string manifest =
+      ManifestXml(farm_.Digest().size, urls, farm_.Digest().file_hash, farm_.Digest().chunk_hashes);
+  const std::string target = farm_.Target("cdn-only.exe");
+  EventLog events;
+  DownloaderSettings settings;
+  settings.cdn_markers.push_back(marker);
+  std::unique_ptr<IDownloader> engine;
+  ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
+  engine->SetEventCallback(events.Callback());
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const auto end = events.WaitForEnd();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 4);
+  EXPECT_EQ(engine->GetState(), DownloadState::Failed);
+  EXPECT_EQ(engine->GetErrorName(), "DispatchFailError");
+  EXPECT_EQ(engine->GetLastFailLink(), cdn_url);
+  const std::vector<UrlCfg> used = engine->GetUrlCfg();
+  ASSERT_EQ(used.size(), 1u);
+  EXPECT_EQ(used[0].url, cdn_url);
+  const std::vector<DownloadItemInfo> items = ItemsOf(*engine);
+  ASSERT_GE(items.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(items[i].url, cdn_url) << i;
+  EXPECT_FALSE(engine->IsRunning());
+  EXPECT_EQ(events.EndCount(), 1u);
+}
+
 }  // namespace
