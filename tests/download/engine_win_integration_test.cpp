@@ -28,6 +28,13 @@ using enginetest::ManifestXml;
 
 constexpr char kFarmDirVariable[] = "NORVIK_WIN_FARM_DIR";
 
+// The host part of a URL with its slashes ("//127.0.180.15/"): the CDN
+// marker that makes that mirror the CDN.
+std::string HostMarkerOf(const std::string& url) {
+  const size_t host_at = url.find("//");
+  return url.substr(host_at, url.find('/', host_at + 2) + 1 - host_at);
+}
+
 // The farm the fixture started: its package, URLs (CDN last) and a manifest.
 class WinFarm {
  public:
@@ -60,7 +67,7 @@ class WinFarm {
   }
   const std::vector<std::string>& Urls() const { return urls_; }
   // The fault mirror `label` of the fixture ("corrupt", "stall",
-  // "ignore-range"); empty when the fixture started none.
+  // "ignore-range", "dropping"); empty when the fixture started none.
   std::string FaultUrl(const std::string& label) const {
     std::ifstream file(dir_ + "/fault-" + label + ".url");
     std::string url;
@@ -70,10 +77,14 @@ class WinFarm {
   const PackageDigest& Digest() const { return digest_; }
   const std::string& Manifest() const { return manifest_; }
   // The host text of the CDN (the farm's last mirror) as a marker.
-  std::string CdnMarker() const {
-    const std::string& cdn = urls_.back();
-    const size_t host_at = cdn.find("//");
-    return cdn.substr(host_at, cdn.find('/', host_at + 2) + 1 - host_at);
+  std::string CdnMarker() const { return HostMarkerOf(urls_.back()); }
+  // The farm's manifest with fault mirror `label` in place of the first
+  // mirror (which serves ranges 0 and 5); empty when there is no such mirror.
+  std::string ManifestWithFirstMirror(const std::string& label) const {
+    std::vector<std::string> urls = urls_;
+    urls[0] = FaultUrl(label);
+    if (urls[0].empty()) return {};
+    return ManifestXml(digest_.size, urls, digest_.file_hash, digest_.chunk_hashes);
   }
 
   static std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
@@ -90,23 +101,33 @@ class EngineWinIntegration : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(farm_.Problem().empty()) << farm_.Problem(); }
 
-  std::unique_ptr<IDownloader> MakeEngine(EventLog* events) const {
+  std::unique_ptr<IDownloader> MakeEngine(EventLog* events, const std::string& cdn_marker = "") const {
     DownloaderSettings settings;
-    settings.cdn_markers.push_back(farm_.CdnMarker());
+    settings.cdn_markers.push_back(cdn_marker.empty() ? farm_.CdnMarker() : cdn_marker);
     std::unique_ptr<IDownloader> engine;
     EXPECT_EQ(CreateDownloader(settings, &engine), kS_OK);
     if (engine) engine->SetEventCallback(events->Callback());
     return engine;
   }
 
-  // A new engine downloading the farm's package into `target`.
-  std::unique_ptr<IDownloader> StartDownload(const std::string& target, EventLog* events) const {
-    auto engine = MakeEngine(events);
-    const std::string& manifest = farm_.Manifest();
+  // A new engine downloading what `manifest` describes (the farm's own
+  // manifest when empty) into `target`.
+  std::unique_ptr<IDownloader> StartDownload(const std::string& target, EventLog* events,
+                                             const std::string& manifest = "",
+                                             const std::string& cdn_marker = "") const {
+    auto engine = MakeEngine(events, cdn_marker);
+    const std::string& text = manifest.empty() ? farm_.Manifest() : manifest;
     if (engine) {
-      EXPECT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+      EXPECT_EQ(engine->DownloadFromConfigData(text.data(), text.size(), target), kS_OK);
     }
     return engine;
+  }
+
+  // The download ended with event 5 (size, size) and the file is the package.
+  void ExpectVerified(const IDownloader& engine, EventLog* events, const std::string& target) const {
+    const int32_t size = static_cast<int32_t>(farm_.Digest().size);
+    ExpectEnd(engine, events->WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
+    EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
   }
 
   std::string FileMd5(const std::string& path) const {
@@ -123,9 +144,7 @@ TEST_F(EngineWinIntegration, HealthyFarmGivesAVerifiedFile) {
   EventLog events;
   auto engine = StartDownload(target, &events);
   ASSERT_TRUE(engine);
-  const int32_t size = static_cast<int32_t>(farm_.Digest().size);
-  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
-  EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
+  ExpectVerified(*engine, &events, target);
   // Five ordinary mirrors, the CDN kept aside.
   const std::vector<UrlCfg> used = engine->GetUrlCfg();
   EXPECT_EQ(used.size(), 5u);
@@ -198,9 +217,8 @@ TEST_F(EngineWinIntegration, LowerCaseDigestsEndInRepairFailErrorAfterBoundedRep
   const std::string manifest =
       ManifestXml(farm_.Digest().size, farm_.Urls(), enginetest::Lower(farm_.Digest().file_hash), chunks);
   EventLog events;
-  auto engine = MakeEngine(&events);
+  auto engine = StartDownload(target, &events, manifest);
   ASSERT_TRUE(engine);
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
   const auto end = events.WaitForEnd();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 4);
@@ -221,9 +239,8 @@ TEST_F(EngineWinIntegration, OneBadChunkDigestRepairsOnlyThatChunk) {
   const std::string manifest =
       ManifestXml(farm_.Digest().size, farm_.Urls(), enginetest::Lower(farm_.Digest().file_hash), chunks);
   EventLog events;
-  auto engine = MakeEngine(&events);
+  auto engine = StartDownload(target, &events, manifest);
   ASSERT_TRUE(engine);
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
   const auto end = events.WaitForEnd();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 4);
@@ -236,20 +253,15 @@ TEST_F(EngineWinIntegration, OneBadChunkDigestRepairsOnlyThatChunk) {
 // The first mirror corrupts chunk 0 once: the check finds it, one repair item
 // fetches that chunk from another mirror, and the file verifies.
 TEST_F(EngineWinIntegration, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
+  // The faulty mirror serves the first range, which lies inside chunk 0.
+  const std::string manifest = farm_.ManifestWithFirstMirror("corrupt");
+  ASSERT_FALSE(manifest.empty()) << "the fixture started no corrupting mirror";
   const std::string fault_url = farm_.FaultUrl("corrupt");
-  ASSERT_FALSE(fault_url.empty()) << "the fixture started no fault mirror";
-  std::vector<std::string> urls = farm_.Urls();
-  urls[0] = fault_url;  // serves the first range, which lies inside chunk 0
-  const std::string manifest =
-      ManifestXml(farm_.Digest().size, urls, farm_.Digest().file_hash, farm_.Digest().chunk_hashes);
   const std::string target = farm_.Target("corrupt.exe");
   EventLog events;
-  auto engine = MakeEngine(&events);
+  auto engine = StartDownload(target, &events, manifest);
   ASSERT_TRUE(engine);
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
-  const int32_t size = static_cast<int32_t>(farm_.Digest().size);
-  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
-  EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
+  ExpectVerified(*engine, &events, target);
   const std::vector<DownloadItemInfo> repairs = RepairItemsOf(*engine);
   ASSERT_EQ(repairs.size(), 1u);
   EXPECT_EQ(repairs[0].start, 0u);
@@ -260,20 +272,14 @@ TEST_F(EngineWinIntegration, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
 // without data the dispatcher hands each of its ranges to another mirror
 // from where its data stopped, and the file verifies.
 TEST_F(EngineWinIntegration, StalledRangesAreHandedOverFromWhereTheirDataStopped) {
+  const std::string manifest = farm_.ManifestWithFirstMirror("stall");
+  ASSERT_FALSE(manifest.empty()) << "the fixture started no stalling mirror";
   const std::string stall_url = farm_.FaultUrl("stall");
-  ASSERT_FALSE(stall_url.empty()) << "the fixture started no stalling mirror";
-  std::vector<std::string> urls = farm_.Urls();
-  urls[0] = stall_url;  // ranges 0 and 5
-  const std::string manifest =
-      ManifestXml(farm_.Digest().size, urls, farm_.Digest().file_hash, farm_.Digest().chunk_hashes);
   const std::string target = farm_.Target("stall.exe");
   EventLog events;
-  auto engine = MakeEngine(&events);
+  auto engine = StartDownload(target, &events, manifest);
   ASSERT_TRUE(engine);
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
-  const int32_t size = static_cast<int32_t>(farm_.Digest().size);
-  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
-  EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
+  ExpectVerified(*engine, &events, target);
   const std::vector<DownloadItemInfo> items = ItemsOf(*engine);
   for (const size_t stalled_id : {size_t{0}, size_t{5}}) {
     ASSERT_GT(items.size(), stalled_id);
@@ -291,20 +297,14 @@ TEST_F(EngineWinIntegration, StalledRangesAreHandedOverFromWhereTheirDataStopped
 // its ranges takes exactly its own bytes and counts complete, nothing is
 // fetched again.
 TEST_F(EngineWinIntegration, ServerIgnoringRangeFillsExactlyItsRanges) {
+  const std::string manifest = farm_.ManifestWithFirstMirror("ignore-range");
+  ASSERT_FALSE(manifest.empty()) << "the fixture started no mirror ignoring Range";
   const std::string ignore_url = farm_.FaultUrl("ignore-range");
-  ASSERT_FALSE(ignore_url.empty()) << "the fixture started no mirror ignoring Range";
-  std::vector<std::string> urls = farm_.Urls();
-  urls[0] = ignore_url;
-  const std::string manifest =
-      ManifestXml(farm_.Digest().size, urls, farm_.Digest().file_hash, farm_.Digest().chunk_hashes);
   const std::string target = farm_.Target("ignore-range.exe");
   EventLog events;
-  auto engine = MakeEngine(&events);
+  auto engine = StartDownload(target, &events, manifest);
   ASSERT_TRUE(engine);
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
-  const int32_t size = static_cast<int32_t>(farm_.Digest().size);
-  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
-  EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
+  ExpectVerified(*engine, &events, target);
   size_t on_that_mirror = 0;
   for (const DownloadItemInfo& item : ItemsOf(*engine)) {
     EXPECT_NE(item.status, E_Status_Replaced) << item.id;
@@ -314,13 +314,6 @@ TEST_F(EngineWinIntegration, ServerIgnoringRangeFillsExactlyItsRanges) {
   }
   EXPECT_GE(on_that_mirror, 2u);
   EXPECT_TRUE(RepairItemsOf(*engine).empty());
-}
-
-// The host part of a URL with its slashes ("//127.0.180.15/"): the CDN
-// marker that makes that mirror the CDN.
-std::string HostMarkerOf(const std::string& url) {
-  const size_t host_at = url.find("//");
-  return url.substr(host_at, url.find('/', host_at + 2) + 1 - host_at);
 }
 
 // Nine mirrors nobody answers on and a CDN that drops every download: the CDN
@@ -337,12 +330,8 @@ TEST_F(EngineWinIntegration, FailingCdnThatIsTheOnlyMirrorEndsTheDownload) {
       ManifestXml(farm_.Digest().size, urls, farm_.Digest().file_hash, farm_.Digest().chunk_hashes);
   const std::string target = farm_.Target("cdn-only.exe");
   EventLog events;
-  DownloaderSettings settings;
-  settings.cdn_markers.push_back(marker);
-  std::unique_ptr<IDownloader> engine;
-  ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
-  engine->SetEventCallback(events.Callback());
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  auto engine = StartDownload(target, &events, manifest, marker);
+  ASSERT_TRUE(engine);
   const auto end = events.WaitForEnd();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 4);
