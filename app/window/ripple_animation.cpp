@@ -1,0 +1,164 @@
+#include "app/window/ripple_animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr Pixel kColourBits = 0x00FFFFFF;
+constexpr Pixel kWhite = 0x00FFFFFF;
+// The ripples start from white and every ring darkens toward this grey;
+// both are greys, so one level describes the colour.
+constexpr double kWhiteLevel = 255;
+constexpr double kGreyLevel = 153;
+
+double MoveTowardGrey(double level, double strength) { return level + (kGreyLevel - level) * strength; }
+
+Pixel GreyPixel(double level) {
+  const auto channel = static_cast<uint8_t>(std::clamp(level, 0.0, 255.0));
+  return MakePixel(channel, channel, channel);
+}
+
+// The farthest any pixel of a width x height grid lies from (x, y): one of
+// the corners.
+double FarthestCorner(int32_t width, int32_t height, int32_t x, int32_t y) {
+  const double dx = std::max(x, width - 1 - x);
+  const double dy = std::max(y, height - 1 - y);
+  return std::hypot(dx, dy);
+}
+
+}  // namespace
+
+RippleAnimation::RippleAnimation(const SetupGeometry& geometry, const PixelImage& emblem,
+                                 const PixelImage& installing_background)
+    : geometry_(geometry), emblem_(emblem), background_(installing_background), colours_(kColourSteps, kWhite) {
+  const int32_t width = std::max(geometry_.width, 0);
+  const int32_t height = std::max(geometry_.height, 0);
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  distances_.resize(count);
+  colour_steps_.resize(count);
+  const double farthest = FarthestCorner(width, height, geometry_.centre_x, geometry_.centre_y);
+  steps_per_pixel_ = farthest > 0 ? (kColourSteps - 1) / farthest : 0;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const double distance = std::hypot(x - geometry_.centre_x, y - geometry_.centre_y);
+      const std::size_t index = static_cast<std::size_t>(y) * width + x;
+      distances_[index] = static_cast<float>(distance);
+      colour_steps_[index] = static_cast<uint16_t>(std::min(distance * steps_per_pixel_, kColourSteps - 1.0));
+    }
+  }
+  // At most one ring per interval is alive, plus the one being started.
+  rings_.reserve(static_cast<std::size_t>(kRingLifeMs / kRingIntervalMs + 2));
+  Reset();
+}
+
+void RippleAnimation::Reset() {
+  rings_.clear();
+  disc_radius_ = 0;
+  std::fill(colours_.begin(), colours_.end(), kWhite);
+}
+
+void RippleAnimation::Advance(int64_t now_ms, int32_t install_progress) {
+  DropExpiredRings(now_ms);
+  if (rings_.empty() || now_ms - rings_.back().start_ms >= kRingIntervalMs) {
+    RippleRing ring;
+    ring.start_ms = now_ms;
+    rings_.push_back(ring);
+  }
+  UpdateRings(now_ms);
+  GrowDisc(install_progress);
+  BuildColourTable();
+}
+
+void RippleAnimation::DropExpiredRings(int64_t now_ms) {
+  // Rings are in start order, so the expired ones lead the list.
+  const auto alive = std::find_if(rings_.begin(), rings_.end(),
+                                  [now_ms](const RippleRing& ring) { return now_ms - ring.start_ms < kRingLifeMs; });
+  rings_.erase(rings_.begin(), alive);
+}
+
+void RippleAnimation::UpdateRings(int64_t now_ms) {
+  for (RippleRing& ring : rings_) {
+    const int64_t age = std::max<int64_t>(now_ms - ring.start_ms, 0);
+    ring.radius = static_cast<double>(age) * kRingSpeed;
+    const int64_t remaining = kRingLifeMs - age;
+    ring.strength = remaining < kRingFadeMs ? kRingStrength * static_cast<double>(remaining) / kRingFadeMs
+                                            : kRingStrength;
+  }
+}
+
+void RippleAnimation::GrowDisc(int32_t install_progress) {
+  const int32_t progress = std::clamp(install_progress, 0, kFullProgress);
+  const double target =
+      kDiscStartRadius + (geometry_.max_radius - kDiscStartRadius) * progress / static_cast<double>(kFullProgress);
+  disc_radius_ = std::min(target, disc_radius_ + kDiscGrowthPerFrame);
+}
+
+std::size_t RippleAnimation::ColourStepOf(double distance) const {
+  const double step = std::ceil(distance * steps_per_pixel_);
+  return static_cast<std::size_t>(std::clamp(step, 0.0, static_cast<double>(kColourSteps)));
+}
+
+// Oldest ring first: each ring moves the colour further toward grey, and
+// the band between it and the previous (larger) ring takes the colour it
+// made. The band beyond the oldest ring takes the oldest ring's colour, so
+// a ring fades out of the picture smoothly and its removal changes nothing.
+void RippleAnimation::BuildColourTable() {
+  double level = kWhiteLevel;
+  std::size_t band_end = kColourSteps;
+  for (const RippleRing& ring : rings_) {
+    level = MoveTowardGrey(level, ring.strength);
+    const std::size_t band_begin = std::min(ColourStepOf(ring.radius), band_end);
+    std::fill(colours_.begin() + static_cast<std::ptrdiff_t>(band_begin),
+              colours_.begin() + static_cast<std::ptrdiff_t>(band_end), GreyPixel(level));
+    band_end = band_begin;
+  }
+  level = MoveTowardGrey(level, kInnerStep);
+  std::fill(colours_.begin(), colours_.begin() + static_cast<std::ptrdiff_t>(band_end), GreyPixel(level));
+}
+
+void RippleAnimation::Render(FrameBuffer* frame) const {
+  if (frame->width != geometry_.width || frame->height != geometry_.height) {
+    *frame = FrameBuffer(geometry_.width, geometry_.height);
+  }
+  for (int32_t y = 0; y < frame->height; ++y) {
+    Pixel* row = &frame->At(0, y);
+    DrawRippleRow(y, row);
+    if (EmblemShown()) DrawEmblemRow(y, row);
+    DrawDiscRow(y, row);
+  }
+}
+
+void RippleAnimation::DrawRippleRow(int32_t y, Pixel* row) const {
+  const uint16_t* steps = &colour_steps_[static_cast<std::size_t>(y) * geometry_.width];
+  for (int32_t x = 0; x < geometry_.width; ++x) row[x] = colours_[steps[x]];
+}
+
+void RippleAnimation::DrawEmblemRow(int32_t y, Pixel* row) const {
+  const int32_t j = y - geometry_.ring_y;
+  if (j < 0 || j >= emblem_.height) return;
+  const int32_t first_column = std::max(0, -geometry_.ring_x);
+  const int32_t last_column = std::min(emblem_.width, geometry_.width - geometry_.ring_x);  // exclusive
+  for (int32_t i = first_column; i < last_column; ++i) {
+    const Pixel pixel = emblem_.At(i, j) & kColourBits;
+    if (pixel != kWhite) row[geometry_.ring_x + i] = pixel;
+  }
+}
+
+// Only the columns the disc can reach are visited: one square root per row
+// bounds them, and the distance table decides each pixel.
+void RippleAnimation::DrawDiscRow(int32_t y, Pixel* row) const {
+  const double dy = y - geometry_.centre_y;
+  if (disc_radius_ <= 0 || std::abs(dy) >= disc_radius_ || y >= background_.height) return;
+  const double half_width = std::sqrt(disc_radius_ * disc_radius_ - dy * dy);
+  const int32_t first = std::max(0, static_cast<int32_t>(std::floor(geometry_.centre_x - half_width)));
+  const int32_t last = std::min({geometry_.width - 1, background_.width - 1,
+                                 static_cast<int32_t>(std::ceil(geometry_.centre_x + half_width))});
+  const float* distances = &distances_[static_cast<std::size_t>(y) * geometry_.width];
+  for (int32_t x = first; x <= last; ++x) {
+    const double inside = disc_radius_ - distances[x];
+    if (inside <= 0) continue;
+    const Pixel background = background_.At(x, y) & kColourBits;
+    row[x] = inside >= 1 ? background : BlendColour(background, row[x], inside);
+  }
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The installing page's animation: grey ripples spread over a white page
+// from a point near the bottom edge (the ripple centre), the product emblem
+// floats over them, and a disc of the installing background grows from the
+// same point as the installer reports progress until it fills the window.
+//
+// A frame costs table lookups only: every pixel's distance from the centre
+// is computed once at construction, and each Advance turns the ring list
+// into a 4096-step colour table indexed by distance. No allocation happens
+// after construction (the first Render may size the caller's frame once).
+//
+// Threads: one thread (the frame producer) owns the object and calls every
+// member. The pictures it borrows are only read. Time is passed in as
+// monotonic milliseconds and never read from a clock here.
+#include <cstdint>
+#include <vector>
+
+#include "app/window/setup_geometry.h"
+#include "ui/skin/pixel_image.h"
+
+struct RippleRing {
+  int64_t start_ms = 0;  // when the ring left the centre
+  double radius = 0;  // pixels, as of the last Advance
+  double strength = 0;  // share of the way to grey this ring adds, as of the last Advance
+};
+
+class RippleAnimation {
+ public:
+  static constexpr int64_t kRingIntervalMs = 700;  // a new ring once the newest is this old
+  static constexpr int64_t kRingLifeMs = 5000;
+  static constexpr int64_t kRingFadeMs = 2000;  // the last part of a ring's life, in which it fades
+  static constexpr double kRingSpeed = 0.178;  // pixels per millisecond
+  static constexpr double kRingStrength = 0.05;
+  static constexpr double kInnerStep = 0.05;  // the extra step inside the newest ring
+  static constexpr double kDiscStartRadius = 15;  // disc radius at progress 0
+  static constexpr double kDiscGrowthPerFrame = 1;  // pixels
+  static constexpr int32_t kFullProgress = 1000;  // per mille
+  static constexpr std::size_t kColourSteps = 4096;
+
+  // Computes the distance table for `geometry`. Borrows `emblem` (drawn at
+  // the ring origin with its white pixels left out) and
+  // `installing_background` (window sized, drawn at 0, 0, shown inside the
+  // disc); both must outlive the animation and stay unchanged. Starts as
+  // after Reset.
+  RippleAnimation(const SetupGeometry& geometry, const PixelImage& emblem, const PixelImage& installing_background);
+  RippleAnimation(const RippleAnimation&) = delete;
+  RippleAnimation& operator=(const RippleAnimation&) = delete;
+
+  // Back to the start (the preparing mode): no rings, disc radius 0.
+  void Reset();
+
+  // Moves the animation to `now_ms` with installer progress
+  // `install_progress` (per mille, taken into 0-1000): drops rings at the
+  // end of their life, starts a ring when the list is empty or the newest is
+  // kRingIntervalMs old, updates radii and strengths, moves the disc radius
+  // toward 15 + (Rmax - 15) x progress / 1000 (growing by at most one pixel
+  // per call, shrinking at once) and rebuilds the colour table. A clock
+  // that goes backwards freezes the rings instead of corrupting them.
+  void Advance(int64_t now_ms, int32_t install_progress);
+
+  // Draws the state of the last Advance into `frame`, which is made
+  // W x H first if it has another size: the ripples, the emblem while the
+  // disc is smaller than Rpic, and the disc with its edge pixels blended by
+  // how far they lie inside it. Missing pictures leave their part unpainted.
+  void Render(FrameBuffer* frame) const;
+
+  const std::vector<RippleRing>& Rings() const { return rings_; }
+  double DiscRadius() const { return disc_radius_; }
+  bool EmblemShown() const { return disc_radius_ < geometry_.picture_radius; }
+
+ private:
+  void DropExpiredRings(int64_t now_ms);
+  void UpdateRings(int64_t now_ms);
+  void GrowDisc(int32_t install_progress);
+  void BuildColourTable();
+  std::size_t ColourStepOf(double distance) const;
+
+  void DrawRippleRow(int32_t y, Pixel* row) const;
+  void DrawEmblemRow(int32_t y, Pixel* row) const;
+  void DrawDiscRow(int32_t y, Pixel* row) const;
+
+  SetupGeometry geometry_;
+  const PixelImage& emblem_;
+  const PixelImage& background_;
+  std::vector<float> distances_;  // W x H, each pixel's distance from the centre
+  std::vector<uint16_t> colour_steps_;  // W x H, each pixel's entry in colours_
+  double steps_per_pixel_ = 0;  // colour table entries per pixel of distance
+  std::vector<Pixel> colours_;  // kColourSteps entries, nearest the centre first
+  std::vector<RippleRing> rings_;  // oldest (largest) first
+  double disc_radius_ = 0;
+};

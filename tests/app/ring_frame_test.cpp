@@ -1,0 +1,140 @@
+// The download ring on synthetic pictures: a red "full ring" and a blue
+// "empty ring", 101 x 101 like the real (odd-sized) ones, placed inside a
+// grey frame. Pixels are read at known clockwise angles from 12 o'clock.
+#include "app/window/ring_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr Pixel kRed = 0x00FF0000;
+constexpr Pixel kBlue = 0x000000FF;
+constexpr Pixel kFrameFill = 0x00808080;
+constexpr int32_t kSide = 101;
+constexpr int32_t kRingX = 30;
+constexpr int32_t kRingY = 10;
+
+class RingFrameTest : public ::testing::Test {
+ protected:
+  // The frame pixel at `degrees` clockwise from 12 o'clock, `radius` pixels
+  // from the ring's centre.
+  Pixel At(double degrees, double radius = 40) const {
+    const double angle = degrees * 3.14159265358979323846 / 180;
+    const double centre = kSide / 2.0;
+    const auto x = static_cast<int32_t>(std::floor(centre + radius * std::sin(angle)));
+    const auto y = static_cast<int32_t>(std::floor(centre - radius * std::cos(angle)));
+    return frame_.At(kRingX + x, kRingY + y);
+  }
+
+  // 'R' for the full ring, 'B' for the empty ring, '.' for an unpainted
+  // pixel, at the angles of kProbeAngles.
+  std::string Probe() const {
+    std::string letters;
+    for (const double degrees : kProbeAngles) {
+      const Pixel pixel = At(degrees);
+      letters += pixel == kRed ? 'R' : pixel == kBlue ? 'B' : pixel == kFrameFill ? '.' : '?';
+    }
+    return letters;
+  }
+
+  static constexpr double kProbeAngles[] = {10, 80, 100, 170, 190, 260, 280, 350};
+
+  PixelImage full_{kSide, kSide, 0xFF000000 | kRed};  // fourth bytes set: the frame gets them cleared
+  PixelImage empty_{kSide, kSide, 0x7F000000 | kBlue};
+  FrameBuffer frame_{160, 120, kFrameFill};
+};
+
+struct SweepCase {
+  int32_t percent;
+  const char* expected;  // one letter per probe angle, see Probe
+};
+
+class RingSweepTest : public RingFrameTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(RingSweepTest, SweepsClockwiseFromTwelve) {
+  ComposeDownloadRing(&frame_, empty_, full_, kRingX, kRingY, GetParam().percent);
+  EXPECT_EQ(Probe(), GetParam().expected) << GetParam().percent << " %";
+}
+
+INSTANTIATE_TEST_SUITE_P(Quarters, RingSweepTest,
+                         ::testing::Values(SweepCase{0, "BBBBBBBB"},     //
+                                           SweepCase{10, "RBBBBBBB"},    // edge at 36 degrees
+                                           SweepCase{25, "RRBBBBBB"},    // the top right quarter
+                                           SweepCase{40, "RRRBBBBB"},    // 144 degrees
+                                           SweepCase{50, "RRRRBBBB"},    // the right half
+                                           SweepCase{60, "RRRRRBBB"},    // 216 degrees
+                                           SweepCase{75, "RRRRRRBB"},    // all but the top left
+                                           SweepCase{90, "RRRRRRRB"},    // 324 degrees
+                                           SweepCase{100, "RRRRRRRR"},   //
+                                           SweepCase{-5, "BBBBBBBB"},    // out of range is clamped
+                                           SweepCase{130, "RRRRRRRR"}));
+
+TEST_F(RingFrameTest, EdgeFollowsThePercentageClosely) {
+  // 1 % is 3.6 degrees: straight up is swept, 5 degrees is not yet.
+  ComposeDownloadRing(&frame_, empty_, full_, kRingX, kRingY, 1);
+  EXPECT_EQ(At(0), kRed);
+  EXPECT_EQ(At(5), kBlue);
+  // 33 % is 118.8 degrees.
+  ComposeDownloadRing(&frame_, empty_, full_, kRingX, kRingY, 33);
+  EXPECT_EQ(At(116), kRed);
+  EXPECT_EQ(At(122), kBlue);
+  // 99 % leaves only the last 3.6 degrees before 12 o'clock.
+  ComposeDownloadRing(&frame_, empty_, full_, kRingX, kRingY, 99);
+  EXPECT_EQ(At(354), kRed);
+  EXPECT_EQ(At(358), kBlue);
+}
+
+TEST_F(RingFrameTest, SweepReachesEveryDistanceFromTheCentre) {
+  ComposeDownloadRing(&frame_, empty_, full_, kRingX, kRingY, 25);
+  for (const double radius : {2.0, 10.0, 30.0, 49.0}) {
+    EXPECT_EQ(At(45, radius), kRed) << radius;
+    EXPECT_EQ(At(135, radius), kBlue) << radius;
+    EXPECT_EQ(At(315, radius), kBlue) << radius;
+  }
+  // The picture's corners belong to their quarters too.
+  EXPECT_EQ(frame_.At(kRingX + kSide - 1, kRingY), kRed);
+  EXPECT_EQ(frame_.At(kRingX, kRingY), kBlue);
+  EXPECT_EQ(frame_.At(kRingX + kSide - 1, kRingY + kSide - 1), kBlue);
+}
+
+TEST_F(RingFrameTest, PaintsOnlyThePicturesBox) {
+  ComposeDownloadRing(&frame_, empty_, full_, kRingX, kRingY, 50);
+  EXPECT_EQ(frame_.At(kRingX - 1, kRingY + 50), kFrameFill);
+  EXPECT_EQ(frame_.At(kRingX + kSide, kRingY + 50), kFrameFill);
+  EXPECT_EQ(frame_.At(kRingX + 50, kRingY - 1), kFrameFill);
+  EXPECT_EQ(frame_.At(kRingX + 50, kRingY + kSide), kFrameFill);
+}
+
+TEST_F(RingFrameTest, MissingPictureLeavesItsPartUnpainted) {
+  ComposeDownloadRing(&frame_, empty_, PixelImage(), kRingX, kRingY, 50);
+  EXPECT_EQ(Probe(), "....BBBB");
+  ComposeDownloadRing(&frame_, PixelImage(), PixelImage(), kRingX, kRingY, 50);
+  EXPECT_EQ(Probe(), "....BBBB");  // nothing drawn at all
+  FrameBuffer fresh(160, 120, kFrameFill);
+  ComposeDownloadRing(&fresh, PixelImage(), full_, kRingX, kRingY, 75);
+  frame_ = fresh;
+  EXPECT_EQ(Probe(), "RRRRRR..");
+}
+
+TEST_F(RingFrameTest, RingPartlyOutsideTheFrameIsClipped) {
+  // Origin left of and above the frame: the visible part keeps its angles.
+  FrameBuffer small(60, 60, kFrameFill);
+  ComposeDownloadRing(&small, empty_, full_, -50, -50, 75);
+  // (-50, -50) puts the ring's centre pixel at (0, 0): the lower right
+  // quarter is what shows, swept at 75 %.
+  EXPECT_EQ(small.At(0, 0), kRed);
+  EXPECT_EQ(small.At(30, 30), kRed);
+  EXPECT_EQ(small.At(50, 50), kRed);
+  ComposeDownloadRing(&small, empty_, full_, -50, -50, 40);
+  EXPECT_EQ(small.At(40, 10), kRed);   // about 104 degrees
+  EXPECT_EQ(small.At(10, 40), kBlue);  // about 166 degrees
+  // Entirely outside: nothing happens.
+  FrameBuffer untouched(60, 60, kFrameFill);
+  ComposeDownloadRing(&untouched, empty_, full_, 60, -200, 50);
+  EXPECT_EQ(untouched.pixels, FrameBuffer(60, 60, kFrameFill).pixels);
+}
+
+}  // namespace
