@@ -47,9 +47,26 @@ RippleAnimation::RippleAnimation(const SetupGeometry& geometry, const PixelImage
       colour_steps_[index] = static_cast<uint16_t>(std::min(distance * steps_per_pixel_, kColourSteps - 1.0));
     }
   }
+  FindEmblemRuns();
   // At most one ring per interval is alive, plus the one being started.
   rings_.reserve(static_cast<std::size_t>(kRingLifeMs / kRingIntervalMs + 2));
   Reset();
+}
+
+// The emblem is drawn every frame with its white left out; finding its
+// non-white runs once turns that into a few copies per row.
+void RippleAnimation::FindEmblemRuns() {
+  emblem_row_runs_.assign(1, 0);
+  for (int32_t j = 0; j < emblem_.height; ++j) {
+    int32_t i = 0;
+    while (i < emblem_.width) {
+      while (i < emblem_.width && (emblem_.At(i, j) & kColourBits) == kWhite) ++i;
+      const int32_t begin = i;
+      while (i < emblem_.width && (emblem_.At(i, j) & kColourBits) != kWhite) ++i;
+      if (begin < i) emblem_runs_.push_back(ColumnSpan{begin, i});
+    }
+    emblem_row_runs_.push_back(emblem_runs_.size());
+  }
 }
 
 void RippleAnimation::Reset() {
@@ -121,41 +138,85 @@ void RippleAnimation::Render(FrameBuffer* frame) const {
   if (frame->width != geometry_.width || frame->height != geometry_.height) {
     *frame = FrameBuffer(geometry_.width, geometry_.height);
   }
+  // Row by row, and nothing is drawn twice: what lies wholly inside the
+  // disc gets only the background.
   for (int32_t y = 0; y < frame->height; ++y) {
     Pixel* row = &frame->At(0, y);
-    DrawRippleRow(y, row);
-    if (EmblemShown()) DrawEmblemRow(y, row);
-    DrawDiscRow(y, row);
+    const DiscRow disc = DiscColumns(y);
+    const ColumnSpan left{0, disc.inner.begin};
+    const ColumnSpan right{disc.inner.end, geometry_.width};
+    DrawRipples(y, left, row);
+    DrawRipples(y, right, row);
+    if (EmblemShown()) {
+      DrawEmblem(y, left, row);
+      DrawEmblem(y, right, row);
+    }
+    DrawDisc(y, disc, row);
   }
 }
 
-void RippleAnimation::DrawRippleRow(int32_t y, Pixel* row) const {
-  const uint16_t* steps = &colour_steps_[static_cast<std::size_t>(y) * geometry_.width];
-  for (int32_t x = 0; x < geometry_.width; ++x) row[x] = colours_[steps[x]];
+// One square root per row bounds the disc; the distance table decides the
+// pixels near its edge. The inner span keeps a column of margin on each
+// side so that rounding never puts a partly covered pixel in it.
+RippleAnimation::DiscRow RippleAnimation::DiscColumns(int32_t y) const {
+  DiscRow disc;
+  const double dy = y - geometry_.centre_y;
+  if (disc_radius_ <= 0 || std::abs(dy) >= disc_radius_ || y >= background_.height) return disc;
+  const int32_t limit = std::min(geometry_.width, background_.width);
+  const double centre_x = geometry_.centre_x;
+  const double outer_half = std::sqrt(disc_radius_ * disc_radius_ - dy * dy);
+  disc.outer.begin = std::clamp(static_cast<int32_t>(std::floor(centre_x - outer_half)), 0, limit);
+  disc.outer.end = std::clamp(static_cast<int32_t>(std::ceil(centre_x + outer_half)) + 1, disc.outer.begin, limit);
+  disc.inner = ColumnSpan{disc.outer.begin, disc.outer.begin};
+  const double inner_radius = disc_radius_ - 1;
+  if (std::abs(dy) < inner_radius) {
+    const double inner_half = std::sqrt(inner_radius * inner_radius - dy * dy);
+    const auto begin = static_cast<int32_t>(std::ceil(centre_x - inner_half)) + 1;
+    const auto end = static_cast<int32_t>(std::floor(centre_x + inner_half));
+    if (begin < end) {
+      disc.inner.begin = std::clamp(begin, disc.outer.begin, disc.outer.end);
+      disc.inner.end = std::clamp(end, disc.inner.begin, disc.outer.end);
+    }
+  }
+  return disc;
 }
 
-void RippleAnimation::DrawEmblemRow(int32_t y, Pixel* row) const {
+void RippleAnimation::DrawRipples(int32_t y, ColumnSpan columns, Pixel* row) const {
+  const uint16_t* steps = &colour_steps_[static_cast<std::size_t>(y) * geometry_.width];
+  for (int32_t x = columns.begin; x < columns.end; ++x) row[x] = colours_[steps[x]];
+}
+
+void RippleAnimation::DrawEmblem(int32_t y, ColumnSpan columns, Pixel* row) const {
   const int32_t j = y - geometry_.ring_y;
   if (j < 0 || j >= emblem_.height) return;
-  const int32_t first_column = std::max(0, -geometry_.ring_x);
-  const int32_t last_column = std::min(emblem_.width, geometry_.width - geometry_.ring_x);  // exclusive
-  for (int32_t i = first_column; i < last_column; ++i) {
-    const Pixel pixel = emblem_.At(i, j) & kColourBits;
-    if (pixel != kWhite) row[geometry_.ring_x + i] = pixel;
+  // Emblem column i lands on frame column ring_x + i.
+  const int32_t first = std::max(0, columns.begin) - geometry_.ring_x;
+  const int32_t last = std::min(geometry_.width, columns.end) - geometry_.ring_x;  // exclusive
+  const Pixel* source = &emblem_.pixels[static_cast<std::size_t>(j) * emblem_.width];
+  for (std::size_t k = emblem_row_runs_[j]; k < emblem_row_runs_[j + 1]; ++k) {
+    const int32_t begin = std::max(emblem_runs_[k].begin, first);
+    const int32_t end = std::min(emblem_runs_[k].end, last);
+    if (begin >= end) continue;
+    std::transform(source + begin, source + end, row + geometry_.ring_x + begin,
+                   [](Pixel pixel) { return pixel & kColourBits; });
   }
 }
 
-// Only the columns the disc can reach are visited: one square root per row
-// bounds them, and the distance table decides each pixel.
-void RippleAnimation::DrawDiscRow(int32_t y, Pixel* row) const {
-  const double dy = y - geometry_.centre_y;
-  if (disc_radius_ <= 0 || std::abs(dy) >= disc_radius_ || y >= background_.height) return;
-  const double half_width = std::sqrt(disc_radius_ * disc_radius_ - dy * dy);
-  const int32_t first = std::max(0, static_cast<int32_t>(std::floor(geometry_.centre_x - half_width)));
-  const int32_t last = std::min({geometry_.width - 1, background_.width - 1,
-                                 static_cast<int32_t>(std::ceil(geometry_.centre_x + half_width))});
+void RippleAnimation::DrawDisc(int32_t y, const DiscRow& disc, Pixel* row) const {
+  if (disc.inner.begin < disc.inner.end) {
+    const Pixel* source = &background_.pixels[static_cast<std::size_t>(y) * background_.width];
+    std::transform(source + disc.inner.begin, source + disc.inner.end, row + disc.inner.begin,
+                   [](Pixel pixel) { return pixel & kColourBits; });
+  }
+  DrawDiscEdge(y, ColumnSpan{disc.outer.begin, disc.inner.begin}, row);
+  DrawDiscEdge(y, ColumnSpan{disc.inner.end, disc.outer.end}, row);
+}
+
+// Edge pixels take the background by the share of a pixel they lie inside
+// the disc.
+void RippleAnimation::DrawDiscEdge(int32_t y, ColumnSpan columns, Pixel* row) const {
   const float* distances = &distances_[static_cast<std::size_t>(y) * geometry_.width];
-  for (int32_t x = first; x <= last; ++x) {
+  for (int32_t x = columns.begin; x < columns.end; ++x) {
     const double inside = disc_radius_ - distances[x];
     if (inside <= 0) continue;
     const Pixel background = background_.At(x, y) & kColourBits;

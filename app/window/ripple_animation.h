@@ -75,9 +75,26 @@ class RippleAnimation {
   void BuildColourTable();
   std::size_t ColourStepOf(double distance) const;
 
-  void DrawRippleRow(int32_t y, Pixel* row) const;
-  void DrawEmblemRow(int32_t y, Pixel* row) const;
-  void DrawDiscRow(int32_t y, Pixel* row) const;
+  // Columns [begin, end) of one frame row.
+  struct ColumnSpan {
+    int32_t begin = 0;
+    int32_t end = 0;
+  };
+  // The disc's part of one row: `inner` lies wholly inside the disc and
+  // shows only the background; `outer` (which holds `inner`) bounds every
+  // pixel the disc touches at all.
+  struct DiscRow {
+    ColumnSpan outer;
+    ColumnSpan inner;
+  };
+  DiscRow DiscColumns(int32_t y) const;
+
+  void FindEmblemRuns();
+
+  void DrawRipples(int32_t y, ColumnSpan columns, Pixel* row) const;
+  void DrawEmblem(int32_t y, ColumnSpan columns, Pixel* row) const;
+  void DrawDisc(int32_t y, const DiscRow& disc, Pixel* row) const;
+  void DrawDiscEdge(int32_t y, ColumnSpan columns, Pixel* row) const;
 
   SetupGeometry geometry_;
   const PixelImage& emblem_;
@@ -86,6 +103,10 @@ class RippleAnimation {
   std::vector<uint16_t> colour_steps_;  // W x H, each pixel's entry in colours_
   double steps_per_pixel_ = 0;  // colour table entries per pixel of distance
   std::vector<Pixel> colours_;  // kColourSteps entries, nearest the centre first
+  // The emblem's non-white runs, row by row: the runs of emblem row j are
+  // emblem_runs_[emblem_row_runs_[j]] up to emblem_runs_[emblem_row_runs_[j + 1]].
+  std::vector<ColumnSpan> emblem_runs_;
+  std::vector<std::size_t> emblem_row_runs_;
   std::vector<RippleRing> rings_;  // oldest (largest) first
   double disc_radius_ = 0;
 };

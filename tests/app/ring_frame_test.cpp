@@ -87,6 +87,37 @@ TEST_F(RingFrameTest, EdgeFollowsThePercentageClosely) {
   EXPECT_EQ(At(358), kBlue);
 }
 
+// Every pixel of odd and even boxes at every percentage against its angle
+// from atan2: swept exactly when the angle is below percent x 3.6 degrees.
+// Pixels within a hair of the edge may go either way.
+TEST(RingSweepAngleTest, EveryPixelFollowsItsAngle) {
+  for (const int32_t side : {101, 100}) {
+    const PixelImage full(side, side, kRed);
+    const PixelImage empty(side, side, kBlue);
+    FrameBuffer frame(side, side);
+    for (int32_t percent = 0; percent <= 100; ++percent) {
+      ComposeDownloadRing(&frame, empty, full, 0, 0, percent);
+      const double edge = percent * 3.6;
+      int wrong = 0;
+      for (int32_t y = 0; y < side; ++y) {
+        for (int32_t x = 0; x < side; ++x) {
+          const double dx = x + 0.5 - side / 2.0;
+          const double dy = y + 0.5 - side / 2.0;
+          double degrees = std::atan2(dx, -dy) * 180 / 3.14159265358979323846;
+          if (degrees < 0) degrees += 360;
+          if (std::abs(degrees - edge) < 1e-6 || (dx == 0 && dy == 0)) continue;
+          const Pixel expected = degrees < edge ? kRed : kBlue;
+          if (frame.At(x, y) != expected && ++wrong <= 3) {
+            ADD_FAILURE() << side << " px, " << percent << " %: pixel " << x << ", " << y << " at " << degrees
+                          << " degrees";
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0) << side << " px, " << percent << " %";
+    }
+  }
+}
+
 TEST_F(RingFrameTest, SweepReachesEveryDistanceFromTheCentre) {
   ComposeDownloadRing(&frame_, empty_, full_, kRingX, kRingY, 25);
   for (const double radius : {2.0, 10.0, 30.0, 49.0}) {
