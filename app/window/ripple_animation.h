@@ -40,8 +40,9 @@ class RippleAnimation {
   // Computes the distance table for `geometry`. Borrows `emblem` (drawn at
   // the ring origin with its white pixels left out) and
   // `installing_background` (window sized, drawn at 0, 0, shown inside the
-  // disc); both must outlive the animation and stay unchanged. Starts as
-  // after Reset.
+  // disc); both must outlive the animation and stay unchanged. Construct it
+  // after the pictures are loaded: the emblem's non-white runs are found
+  // here, once. Starts as after Reset.
   RippleAnimation(const SetupGeometry& geometry, const PixelImage& emblem, const PixelImage& installing_background);
   RippleAnimation(const RippleAnimation&) = delete;
   RippleAnimation& operator=(const RippleAnimation&) = delete;
