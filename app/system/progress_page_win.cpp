@@ -1,0 +1,75 @@
+#include "app/system/progress_page_win.h"
+
+#include <cstring>
+
+#include "common/log/ilog.h"
+#include "common/text/text_convert.h"
+
+bool ProgressPage::Create(const std::wstring& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (mapping_.valid()) return false;
+  ScopedKernelHandle mapping(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                  static_cast<DWORD>(kPageBytes), name.c_str()));
+  if (!mapping.valid() || !Adopt(std::move(mapping))) return false;
+  std::memset(view_.get(), 0, kPageBytes);
+  return true;
+}
+
+bool ProgressPage::OpenParent(const std::wstring& name) {
+  LogPrintf("Create Shared Memory fail! -- %s \n", WideToAnsi(name).c_str());
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (mapping_.valid()) return false;
+  ScopedKernelHandle mapping(::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name.c_str()));
+  if (!mapping.valid()) {
+    LogPrintf("Create Shared Memory fail! ---1 %d \n", static_cast<int>(::GetLastError()));
+    return false;
+  }
+  if (!Adopt(std::move(mapping))) {
+    LogPrintf("Create Shared Memory fail! ---2 %d \n", static_cast<int>(::GetLastError()));
+    return false;
+  }
+  return true;
+}
+
+bool ProgressPage::Adopt(ScopedKernelHandle mapping) {
+  // A view is at least one page (4096 bytes) long even when another process
+  // made the mapping smaller, so the whole page is always addressable.
+  ScopedMappedView view(::MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  if (!view.valid()) return false;
+  mapping_ = std::move(mapping);
+  view_ = std::move(view);
+  return true;
+}
+
+bool ProgressPage::IsOpen() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return view_.valid();
+}
+
+std::string ProgressPage::ReadText() const {
+  char copy[kMaxTextLength] = {};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!view_.valid()) return {};
+    std::memcpy(copy, view_.get(), sizeof(copy));
+  }
+  size_t length = 0;
+  while (length < sizeof(copy) && copy[length] != '\0') ++length;
+  return std::string(copy, length);
+}
+
+bool ProgressPage::WriteText(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!view_.valid()) return false;
+  size_t length = text.size() < kMaxTextLength ? text.size() : kMaxTextLength;
+  char* page = static_cast<char*>(view_.get());
+  std::memcpy(page, text.data(), length);
+  page[length] = '\0';
+  return true;
+}
+
+void ProgressPage::Close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  view_.reset();
+  mapping_.reset();
+}
