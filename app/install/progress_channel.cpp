@@ -14,23 +14,16 @@ constexpr int kReportPauseMs = 200;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string TrimBlanks(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
-// A whole base-10 int: optional sign, at least one digit, nothing else.
+// A whole base-10 int: blanks, an optional sign, at least one digit, blanks,
+// nothing else.
 std::optional<int> ParseWholeInt(const std::string& text) {
-  size_t digits_start = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
-  if (digits_start == text.size()) return std::nullopt;
-  for (size_t i = digits_start; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  }
+  const char* begin = text.c_str();
+  char* end = nullptr;
   errno = 0;
-  long long value = std::strtoll(text.c_str(), nullptr, 10);
+  long long value = std::strtoll(begin, &end, 10);
+  if (end == begin) return std::nullopt;
+  while (IsBlank(*end)) ++end;
+  if (*end != '\0') return std::nullopt;
   if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return std::nullopt;
   return static_cast<int>(value);
 }
@@ -52,7 +45,7 @@ std::string ProgressTextOfPage(const char* page, size_t page_size) {
 std::optional<int> ParseProgressMessage(const std::string& text) {
   size_t colon = text.find(':');
   if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) return std::nullopt;
-  return ParseWholeInt(TrimBlanks(text.substr(colon + 1)));
+  return ParseWholeInt(text.substr(colon + 1));
 }
 
 std::string FormatProgressMessage(int per_mille) { return "pos:" + std::to_string(per_mille); }

@@ -1,0 +1,73 @@
+#include "app/install/download_target.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/config/product_config_access.h"
+#include "app/system/product_folders.h"
+#include "common/system/known_folders.h"
+#include "common/system/path_join.h"
+#include "common/text/text_convert.h"
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::wstring ParentFolder(std::wstring path) {
+  while (!path.empty() && IsSeparator(path.back())) path.pop_back();
+  size_t last = path.find_last_of(L"\\/");
+  if (last == std::wstring::npos) return std::wstring();
+  path.erase(last);
+  // "/home" has the root as its parent; "C:\Users" keeps "C:", which the
+  // join below turns into "C:\Downloads".
+  if (path.empty()) return std::wstring(1, PathSeparator());
+  return path;
+}
+
+DownloadTarget Refused(DownloadTarget target, const char* problem) {
+  target.problem = problem;
+  return target;
+}
+
+}  // namespace
+
+std::wstring DownloadFileName(const std::wstring& product_name, const std::string& version_text) {
+  if (version_text.empty()) return product_name + L".exe";
+  return product_name + L"(" + AnsiToWide(version_text) + L").exe";
+}
+
+std::wstring DownloadsFolderFor(const std::wstring& documents_folder) {
+  std::wstring parent = ParentFolder(documents_folder);
+  if (parent.empty()) return std::wstring();
+  return PathJoin(parent, L"Downloads");
+}
+
+DownloadTarget DownloadTargetFor(const std::wstring& documents_folder, const std::wstring& product_relative_folder,
+                                 const std::wstring& file_name) {
+  DownloadTarget target;
+  std::wstring downloads = DownloadsFolderFor(documents_folder);
+  if (downloads.empty()) return Refused(target, "the Documents folder is unknown");
+  target.folder = PathJoin(downloads, product_relative_folder);
+  if (!target.folder.empty()) target.path = PathJoin(target.folder, file_name);
+  if (target.path.empty()) return Refused(target, "the path is longer than 259 characters");
+  target.ansi_path = WideToAnsi(target.path);
+  if (AnsiToWide(target.ansi_path) != target.path) {
+    return Refused(target, "the path has characters the ANSI code page cannot hold");
+  }
+  if (target.ansi_path.size() > kMaxDownloadTargetLength) {
+    return Refused(target, "the path is longer than 259 characters");
+  }
+  return target;
+}
+
+DownloadTarget PrepareDownloadTarget(const std::string& version_text) {
+  DownloadTarget target =
+      DownloadTargetFor(DocumentsFolder(), ProductRelativeFolder(), DownloadFileName(GetProductNameW(), version_text));
+  if (!target.Usable()) return target;
+  std::error_code error;
+  std::filesystem::create_directories(FsPath(target.folder), error);
+  if (!std::filesystem::is_directory(FsPath(target.folder), error)) {
+    return Refused(target, "the download folder cannot be created");
+  }
+  return target;
+}

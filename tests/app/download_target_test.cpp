@@ -1,0 +1,57 @@
+// The download target's file name, folder and limits.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/install/download_target.h"
+#include "scratch_folder.h"
+
+namespace {
+
+const std::wstring kRelative = JoinParts({L"NorvikAI", L"Norvik Screen Recorder"});
+
+TEST(DownloadFileNameTest, CarriesTheVersionWhenThereIsOne) {
+  EXPECT_EQ(DownloadFileName(L"Norvik Screen Recorder", "1.0.0.2"), L"Norvik Screen Recorder(1.0.0.2).exe");
+  EXPECT_EQ(DownloadFileName(L"Norvik Screen Recorder", ""), L"Norvik Screen Recorder.exe");
+}
+
+TEST(DownloadsFolderTest, IsBesideDocuments) {
+  const std::wstring user = JoinParts({TempFolder(), L"user"});
+  EXPECT_EQ(DownloadsFolderFor(JoinParts({user, L"Documents"})), JoinParts({user, L"Downloads"}));
+  EXPECT_EQ(DownloadsFolderFor(JoinParts({user, L"Documents"}) + PathSeparator()), JoinParts({user, L"Downloads"}));
+  EXPECT_EQ(DownloadsFolderFor(L""), L"");
+  EXPECT_EQ(DownloadsFolderFor(L"Documents"), L"") << "no parent: unknown, never the working folder";
+}
+
+TEST(DownloadTargetTest, ProductFoldersUnderDownloads) {
+  const std::wstring user = JoinParts({TempFolder(), L"user"});
+  DownloadTarget target =
+      DownloadTargetFor(JoinParts({user, L"Documents"}), kRelative, L"Norvik Screen Recorder(1.0.0.2).exe");
+  ASSERT_TRUE(target.Usable()) << target.problem;
+  EXPECT_EQ(target.folder, JoinParts({user, L"Downloads", kRelative}));
+  EXPECT_EQ(target.path, JoinParts({user, L"Downloads", kRelative, L"Norvik Screen Recorder(1.0.0.2).exe"}));
+  EXPECT_EQ(target.ansi_path, WideToAnsi(target.path));
+}
+
+TEST(DownloadTargetTest, ExactlyTheLimitIsAcceptedOneMoreIsRefused) {
+  const std::wstring documents = JoinParts({TempFolder(), L"u", L"Documents"});
+  const std::wstring folder = JoinParts({TempFolder(), L"u", L"Downloads", kRelative});
+  const size_t name_room = kMaxDownloadTargetLength - folder.size() - 1;  // one separator
+  const std::wstring fits = std::wstring(name_room - 4, L'n') + L".exe";
+  DownloadTarget at_limit = DownloadTargetFor(documents, kRelative, fits);
+  ASSERT_TRUE(at_limit.Usable()) << at_limit.problem;
+  EXPECT_EQ(at_limit.ansi_path.size(), kMaxDownloadTargetLength);
+
+  DownloadTarget too_long = DownloadTargetFor(documents, kRelative, L"n" + fits);
+  EXPECT_FALSE(too_long.Usable());
+  EXPECT_EQ(too_long.problem, "the path is longer than 259 characters");
+  EXPECT_TRUE(too_long.ansi_path.empty()) << "never a path cut short";
+}
+
+TEST(DownloadTargetTest, UnknownDocumentsFolderIsRefused) {
+  DownloadTarget target = DownloadTargetFor(L"", kRelative, L"a.exe");
+  EXPECT_FALSE(target.Usable());
+  EXPECT_TRUE(target.path.empty());
+}
+
+}  // namespace
