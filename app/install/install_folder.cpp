@@ -30,10 +30,3 @@ std::wstring BrowsedInstallFolder(const std::wstring& chosen, const std::wstring
   if (Folded(chosen).find(Folded(install_folder_name)) != std::wstring::npos) return chosen;
   return PathJoin(chosen, install_folder_name);
 }
-
-int64_t FreeMegabytes(uint64_t free_bytes) { return static_cast<int64_t>(free_bytes / 1024 / 1024); }
-
-std::string DriveRootOf(const std::wstring& folder) {
-  if (folder.empty()) return std::string();
-  return WideToAnsi(folder.substr(0, 1)) + ":\\";
-}

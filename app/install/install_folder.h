@@ -30,13 +30,3 @@ std::wstring DefaultInstallFolderFor(const std::wstring& base, const std::string
 //   D:\Tools -> D:\Tools\Norvik Screen Recorder
 //   D:\norvik screen recorder\bin -> unchanged
 std::wstring BrowsedInstallFolder(const std::wstring& chosen, const std::wstring& install_folder_name);
-
-// Whole megabytes of `free_bytes`, rounded down.
-int64_t FreeMegabytes(uint64_t free_bytes);
-
-// The free-space check passes with at least one whole megabyte.
-constexpr bool HasFreeSpaceFor(int64_t free_megabytes) { return free_megabytes > 0; }
-
-// The root of the drive the folder's first character names ("D:\\" for
-// "D:\\Apps"), narrow; empty for an empty folder (the free space is then 0).
-std::string DriveRootOf(const std::wstring& folder);

@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <memory>
 
 #include "common/text/text_convert.h"
+#include "download/progress/info_view_rows.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -12,6 +14,14 @@ namespace {
 // A private message: the log hook runs on any thread and must not touch the
 // list box itself.
 constexpr UINT kAddLogLineMessage = WM_APP + 1;
+// The same for a new range list: every cell, row by row.
+constexpr UINT kRefreshListMessage = WM_APP + 2;
+constexpr uint32_t kRefreshIntervalMs = 1000;
+
+uint32_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 struct Column {
   const wchar_t* title;
@@ -23,14 +33,13 @@ constexpr Column kColumns[] = {{L"Num", 100},     {L"Start", 100}, {L"End", 100}
 
 }  // namespace
 
-InfoViewDlg* InfoViewDlg::Open(HINSTANCE instance) {
-  auto* dialog = new InfoViewDlg();
+std::unique_ptr<InfoViewDlg> InfoViewDlg::Open(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  std::unique_ptr<InfoViewDlg> dialog(new InfoViewDlg());
   HWND window = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_INFO_VIEW), nullptr, &InfoViewDlg::DialogProc,
-                                   reinterpret_cast<LPARAM>(dialog));
-  if (window == nullptr) {
-    delete dialog;
-    return nullptr;
-  }
+                                   reinterpret_cast<LPARAM>(dialog.get()));
+  if (window == nullptr) return nullptr;
   RECT rect{};
   GetWindowRect(window, &rect);
   int left = GetSystemMetrics(SM_CXSCREEN) / 2 - rect.right / 2;
@@ -58,6 +67,36 @@ void InfoViewDlg::AddLogLine(const char* line) {
   // the order of lines; the window frees the copy.
   auto* text = new std::wstring(AnsiToWide(line != nullptr ? line : ""));
   if (!PostMessageW(window_, kAddLogLineMessage, 0, reinterpret_cast<LPARAM>(text))) delete text;
+}
+
+void InfoViewDlg::Refresh(const ProgressView& progress) {
+  if (window_ == nullptr) return;
+  const uint32_t now = NowMs();
+  const uint32_t last = last_refresh_ms_;
+  if (last != 0 && now - last < kRefreshIntervalMs) return;
+  last_refresh_ms_ = now;
+  auto* cells = new std::vector<std::wstring>();
+  for (const InfoViewRow& row : InfoViewRowsFor(progress)) {
+    for (const std::string& cell : row) cells->push_back(AnsiToWide(cell));
+  }
+  if (!PostMessageW(window_, kRefreshListMessage, 0, reinterpret_cast<LPARAM>(cells))) delete cells;
+}
+
+void InfoViewDlg::FillList(const std::vector<std::wstring>& cells) {
+  HWND list = GetDlgItem(window_, IDC_INFO_LIST);
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  const size_t rows = cells.size() / kInfoViewColumnCount;
+  for (size_t row = 0; row < rows; ++row) {
+    for (size_t column = 0; column < kInfoViewColumnCount; ++column) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = static_cast<int>(row);
+      item.iSubItem = static_cast<int>(column);
+      item.pszText = const_cast<wchar_t*>(cells[row * kInfoViewColumnCount + column].c_str());
+      SendMessageW(list, column == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, column == 0 ? 0 : row,
+                   reinterpret_cast<LPARAM>(&item));
+    }
+  }
 }
 
 void InfoViewDlg::OnInitDialog(HWND window) {
@@ -94,6 +133,11 @@ INT_PTR CALLBACK InfoViewDlg::DialogProc(HWND window, UINT message, WPARAM wpara
     case kAddLogLineMessage: {
       std::unique_ptr<std::wstring> text(reinterpret_cast<std::wstring*>(lparam));
       SendDlgItemMessageW(window, IDC_INFO_LOG, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text->c_str()));
+      return TRUE;
+    }
+    case kRefreshListMessage: {
+      std::unique_ptr<std::vector<std::wstring>> cells(reinterpret_cast<std::vector<std::wstring>*>(lparam));
+      self->FillList(*cells);
       return TRUE;
     }
     case WM_COMMAND:

@@ -18,26 +18,15 @@
 
 namespace {
 
-// Held between window creation and the end of the modal loop; the dialog
-// procedure tolerates messages that arrive while it is absent.
-std::unique_ptr<SetupDlg> g_setup_dialog;
-
 // Every log line also goes to the diagnostics window while one is open.
 int ForwardLogLine(const char* message) {
-  if (InfoViewDlg* view = GetAppGlobals().info_view.load()) view->AddLogLine(message);
+  WithInfoView([message](InfoViewDlg& view) { view.AddLogLine(message); });
   return 1;
 }
 
 void OpenInfoViewIfWanted(HINSTANCE instance) {
   if (!DebugSettings::ShowInfoView()) return;
-  GetAppGlobals().info_view.store(InfoViewDlg::Open(instance));
-}
-
-void CloseInfoView() {
-  InfoViewDlg* view = GetAppGlobals().info_view.exchange(nullptr);
-  if (view == nullptr) return;
-  view->Close();
-  delete view;
+  SetInfoView(InfoViewDlg::Open(instance));
 }
 
 // Outlives the setup window, whose destruction takes the shadow window down.
@@ -49,8 +38,7 @@ INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wparam, LPARA
   const bool show = GetRunOptions().ShowSetupWindow() != 0;
   g_setup_shadow.AttachToWindow(window, show);
   if (!show) ShowWindow(window, SW_HIDE);
-  if (!g_setup_dialog) return 0;
-  return g_setup_dialog->HandleMessage(window, message, wparam, lparam);
+  return LiveDialog<SetupDlg>::Procedure(window, message, wparam, lparam);
 }
 
 // COM for the window thread (shortcuts, shell calls), released on every path.
@@ -69,11 +57,6 @@ class ComApartment {
 
 }  // namespace
 
-AppGlobals& GetAppGlobals() {
-  static AppGlobals globals;
-  return globals;
-}
-
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The command line and show command are ignored: run options have fixed
   // defaults and the setup file's own name carries the rest.
@@ -86,9 +69,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ComApartment com;
     GetAppGlobals().instance = instance;
     RegisterShadowClass(instance);
-    g_setup_dialog = std::make_unique<SetupDlg>();
+    auto setup_dialog = std::make_unique<SetupDlg>(GetRunOptions());
+    LiveDialog<SetupDlg>::Register(setup_dialog.get());
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_SETUP), nullptr, &SetupDialogProc, 0);
-    g_setup_dialog.reset();
+    LiveDialog<SetupDlg>::Clear();
+    // Every thread of the window ends before the window object goes.
+    setup_dialog->JoinThreads();
+    setup_dialog.reset();
     CloseInfoView();
   }
   return 0;

@@ -1,55 +1,453 @@
 #include "app/shell/setup_dlg_win.h"
 
+#include <chrono>
+
 #include "app/config/product_config_access.h"
-#include "common/system/win_handles.h"
+#include "app/options/app_source.h"
+#include "app/options/install_type.h"
+#include "app/system/install_registry.h"
+#include "app/system/uninstall_key.h"
+#include "app/system/user_session_win.h"
+#include "app/window/setup_geometry.h"
+#include "app/window/setup_layout.h"
+#include "app/window/version_text.h"
+#include "common/log/ilog.h"
 #include "common/text/text_convert.h"
+#include "report/identity/machine_id.h"
+#include "resources/resource_ids.h"
+#include "ui/dialogs/message_box_layout.h"
+#include "ui/dialogs/message_boxes_win.h"
+#include "ui/text/localisation.h"
+#include "ui/text/placeholder.h"
+#include "ui/text/text_key.h"
 
 namespace {
 
-constexpr int kWindowWidth = 622;
-constexpr int kWindowHeight = 405;
-constexpr COLORREF kProductPurple = RGB(0x4A, 0x47, 0xB5);
+constexpr UINT_PTR kCountdownTimer = 1;
+constexpr UINT_PTR kProgressTimer = 101;
+constexpr UINT kCountdownIntervalMs = 1000;
+constexpr UINT kProgressIntervalMs = 500;
+
+constexpr int kCommandMinimise = 1613;
+constexpr int kCommandInstall = 1614;
+constexpr int kCommandCustom = 1615;
+constexpr int kCommandAccept = 1616;
+constexpr int kCommandLicence = 1617;
+constexpr int kCommandBrowse = 1619;
+constexpr int kCommandDesktop = 1620;
+constexpr int kCommandJoin = 1622;
+constexpr int kCommandExperience = 1623;
+constexpr int kCommandCloserA = 1626;
+constexpr int kCommandCloserB = 1627;
+constexpr int kCommandStartAfter = 1631;
+
+// The exit report waits for this long at most for the user-token worker.
+constexpr int kTokenWaitSteps = 60;
+constexpr auto kTokenWaitStep = std::chrono::milliseconds(500);
+
+int MouseX(LPARAM lparam) { return static_cast<short>(LOWORD(lparam)); }
+int MouseY(LPARAM lparam) { return static_cast<short>(HIWORD(lparam)); }
+
+// String resource 1500: the app source of a setup file whose name names none.
+std::string DefaultAppSource() {
+  char text[64] = {};
+  const int length = LoadStringA(GetModuleHandleW(nullptr), IDS_DEFAULT_SOURCE, text, sizeof text);
+  return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string(kOfficialAppSource);
+}
+
+// The version resource: custom type "txt", 504 for the 64-bit build.
+std::optional<std::string> ReadVersionResource(bool x64_build) {
+  const HMODULE module = GetModuleHandleW(nullptr);
+  const int id = x64_build ? IDR_VERSION_TEXT_X64 : IDR_VERSION_TEXT;
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), L"TXT");
+  if (found == nullptr) return std::nullopt;
+  HGLOBAL loaded = LoadResource(module, found);
+  const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (data == nullptr) return std::nullopt;
+  return std::string(static_cast<const char*>(data), SizeofResource(module, found));
+}
 
 }  // namespace
 
-INT_PTR SetupDlg::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM) {
+SetupDlg::SetupDlg(const RunOptions& options) : options_(options) {
+  SetFixedSize(kSetupGridWidth, kSetupGridHeight);
+  // Enter and Escape never close the setup window.
+  SetCloseFlags(0);
+}
+
+SetupDlg::~SetupDlg() { JoinThreads(); }
+
+int SetupDlg::OnInitDialog(HWND window) {
+  store_source_ = options_.IsStoreSource();
+  CommonDlg::OnInitDialog(window);
+  SetWindowTextA(window, (GetProductName() + " Installer").c_str());
+  HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP));
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+
+  installer_path_ = options_.PackagePath();
+  SelectLanguage(GetProductNameW(), 0);
+  InitLanguageAndSource();
+  LoadPagePictures();
+
+  install_info_.is_x64_build = IsX64Build();
+  install_info_.display_name = GetInstallFolderName();
+  install_info_.product_name = GetProductName();
+  install_info_.publisher_notice = "Installed by the " + GetProductName() + " online installer.";
+
+  ReadCfgFlag(CfgFlagKeyName(), cfg_flag_);
+  LogPrintf("Serial number is: %s", GetMachineId().c_str());
+
+  CreateControls();
+  InitVersionText();
+  InitOptionAndSourceFromRunOptions();
+  StartPaintThread();
+  PrepareStatistics();
+  if (options_.ReportProgressToParent() != 0) OpenParentProgressPage();
+
+  if (options_.AutoInstall() != 0) {
+    if (options_.AutoAction() == 0) OnBtnInstall();
+  } else if (options_.AutoAction() == 0) {
+    countdown_.Start();
+    SetTimer(GetWindow(), kCountdownTimer, kCountdownIntervalMs, nullptr);
+  }
+  return 1;
+}
+
+void SetupDlg::InitLanguageAndSource() {
+  const AppSourceResult derived = DeriveAppSource(OptionAndSource{option_text_, source_text_}, DefaultAppSource());
+  option_text_ = derived.texts.option;
+  source_text_ = derived.texts.source;
+  app_source_ = derived.app_source;
+}
+
+void SetupDlg::InitVersionText() {
+  const std::optional<std::string> resource = ReadVersionResource(install_info_.is_x64_build);
+  if (!resource) LogPrintf("Get version error!!\n");
+  const VersionInfo parsed = ParseVersionText(resource, GetString(text_key::kOfficial));
+  install_info_.version = parsed.install_version;
+  install_info_.build_date = parsed.build_date;
+  version_text_ = parsed.version_text;
+  statistics_version_ = parsed.statistics_version;
+  version_label_->SetText(parsed.shown_text);
+  version_label_->SetVisible(!parsed.shown_text.empty());
+}
+
+void SetupDlg::InitOptionAndSourceFromRunOptions() {
+  option_text_ = WideToAnsi(options_.Option());
+  source_text_ = WideToAnsi(options_.Source());
+  LogPrintf("Option: %s.\n", option_text_.c_str());
+  LogPrintf("Source: %s.\n", source_text_.c_str());
+}
+
+void SetupDlg::PrepareStatistics() {
+  const int install_type = DetectInstallType(install_info_.is_x64_build);
+  LogPrintf("Install type %s.\n", InstallTypeName(install_type));
+}
+
+std::wstring SetupDlg::ProductNameW() const { return AnsiToWide(install_info_.product_name); }
+
+int SetupDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_INITDIALOG:
-      OnInitDialog(window);
-      return TRUE;
-    case WM_PAINT:
-      OnPaint(window);
-      return TRUE;
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wparam) == IDCANCEL || LOWORD(wparam) == IDOK) EndDialog(window, 0);
-      return TRUE;
     case WM_CLOSE:
-      EndDialog(window, 0);
-      return TRUE;
+      return OnClose();
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_TIMER:
+      OnTimer(wparam);
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      return RouteMouse(message, wparam, lparam);
+    case kAskContinueMessage:
+      return AskToContinueAfterRefusal() ? 1 : 0;
+    case kProgressTimerMessage:
+      // Timers belong to the window thread: the install thread asks for them.
+      if (wparam != 0) {
+        SetTimer(GetWindow(), kProgressTimer, kProgressIntervalMs, nullptr);
+      } else {
+        KillTimer(GetWindow(), kProgressTimer);
+      }
+      return 1;
+    case kInstallFailedMessage:
+      ShowMessageBox(GetWindow(), L"ERROR", L"Install Failed!", GetString(text_key::kOk));
+      return 1;
     default:
-      return FALSE;
+      return 0;
   }
 }
 
-void SetupDlg::OnInitDialog(HWND window) {
-  title_ = AnsiToWide(GetProductName() + " Installer");
-  SetWindowTextW(window, title_.c_str());
-  int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
-  int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
-  MoveWindow(window, left, top, kWindowWidth, kWindowHeight, FALSE);
+int SetupDlg::RouteMouse(UINT message, WPARAM wparam, LPARAM lparam) {
+  const int x = MouseX(lparam);
+  const int y = MouseY(lparam);
+  int sum = 0;
+  switch (message) {
+    case WM_MOUSEMOVE: {
+      const bool held = (wparam & MK_LBUTTON) != 0 || button_down_;
+      for (ButtonCtrlEx* control : interactive_list_) {
+        if (held) {
+          control->OnLButtonDown(x, y);
+        } else {
+          control->OnLButtonUp(x, y);
+        }
+      }
+      for (ButtonCtrlEx* control : interactive_list_) control->OnMouseMove(x, y);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      OutputDebugStringA("SetupDlg::WM_LBUTTONDOWN\n");
+      for (ButtonCtrlEx* control : interactive_list_) sum += control->OnLButtonDown(x, y);
+      if (sum > 0) button_down_ = true;
+      return sum;
+    default:
+      OutputDebugStringA("SetupDlg::WM_LBUTTONUP\n");
+      button_down_ = false;
+      for (ButtonCtrlEx* control : interactive_list_) sum += control->OnLButtonUp(x, y);
+      return sum;
+  }
 }
 
-void SetupDlg::OnPaint(HWND window) {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(window, &paint);
-  RECT client{};
-  GetClientRect(window, &client);
-  ScopedBrush background(CreateSolidBrush(kProductPurple));
-  FillRect(dc, &client, background.get());
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(255, 255, 255));
-  DrawTextW(dc, title_.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  EndPaint(window, &paint);
+int SetupDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
+  switch (LOWORD(wparam)) {
+    case kCommandClose:
+    case kCommandCloserA:
+    case kCommandCloserB:
+      SetCloseReason("botton");
+      SendMessageW(GetWindow(), WM_CLOSE, 0, 0);
+      return 1;
+    case kCommandMinimise:
+      ShowWindow(GetWindow(), SW_MINIMIZE);
+      return 1;
+    case kCommandInstall:
+      OnBtnInstall();
+      return 1;
+    case kCommandCustom:
+      custom_box_->SetChecked(custom_box_->IsChecked() != 0 ? 0 : 1);
+      OpenOptionsPanel(custom_box_->IsChecked() != 0);
+      return 1;
+    case kCommandAccept:
+      accept_box_->SetChecked(accept_box_->IsChecked() != 0 ? 0 : 1);
+      install_button_->SetEnabled(accept_box_->IsChecked() != 0);
+      return 1;
+    case kCommandLicence:
+      OpenLink(GetTermsUrl());
+      return 1;
+    case kCommandBrowse:
+      OnBtnBrower();
+      return 1;
+    case kCommandDesktop:
+      desktop_box_->SetChecked(desktop_box_->IsChecked() != 0 ? 0 : 1);
+      marks_.desktop_checked = desktop_box_->IsChecked() != 0;
+      return 1;
+    case kCommandJoin:
+      join_box_->SetChecked(join_box_->IsChecked() != 0 ? 0 : 1);
+      marks_.join_checked = join_box_->IsChecked() != 0;
+      return 1;
+    case kCommandExperience:
+      OpenLink(GetPrivacyUrl());
+      return 1;
+    case kCommandStartAfter:
+      start_after_box_->SetChecked(start_after_box_->IsChecked() != 0 ? 0 : 1);
+      return 1;
+    default:
+      return CommonDlg::OnCommand(wparam, lparam);
+  }
+}
+
+void SetupDlg::OnTimer(UINT_PTR id) {
+  if (id == kCountdownTimer) OnCountdownTick();
+  if (id == kProgressTimer) ReadProgressPage();
+}
+
+void SetupDlg::OnCountdownTick() {
+  const InstallCountdown::Tick tick = countdown_.OnTick();
+  if (!tick.counted) return;
+  countdown_label_->SetText(CountdownText(GetString(text_key::kAutoStartCountdown), tick.shown));
+  if (!tick.fires) return;
+  KillTimer(GetWindow(), kCountdownTimer);
+  marks_.countdown_started = true;
+  OnBtnInstall();
+}
+
+void SetupDlg::OpenOptionsPanel(bool open) {
+  CommonCtrl* panel[] = {accept_box_, licence_link_, browse_button_, desktop_box_,
+                         start_after_box_, join_box_, experience_link_};
+  if (open) {
+    KillTimer(GetWindow(), kCountdownTimer);
+    countdown_.Stop();
+    countdown_label_->SetVisible(false);
+  }
+  if (path_edit_ != nullptr) EnableWindow(path_edit_, open ? TRUE : FALSE);
+  for (CommonCtrl* control : panel) {
+    if (control != nullptr) control->SetVisible(open);
+  }
+  panel_open_ = open;
+  RECT rect{};
+  GetWindowRect(GetWindow(), &rect);
+  const int height = Scale(SetupWindowHeight(open));
+  if (rect.bottom - rect.top != height) {
+    MoveWindow(GetWindow(), rect.left, rect.top, rect.right - rect.left, height, TRUE);
+  }
+}
+
+void SetupDlg::SetPage(int page) {
+  page_ = page;
+  ApplyPageLayout(page);
+}
+
+namespace {
+
+void Apply(CommonCtrl* control, const std::optional<bool>& visible) {
+  if (control != nullptr && visible) control->SetVisible(*visible);
+}
+
+}  // namespace
+
+void SetupDlg::ApplyPageLayout(int page) {
+  const PageControls decision =
+      SetPageDecision(page, download_done_, restart_needed_, install_succeeded_ != 0, initial_install_rect_);
+  if (decision.close_bitmaps) {
+    SetPictures(close_button_, decision.close_bitmaps->normal, decision.close_bitmaps->hover,
+                decision.close_bitmaps->pressed);
+  }
+  if (decision.minimise_bitmaps) {
+    SetPictures(minimise_button_, decision.minimise_bitmaps->normal, decision.minimise_bitmaps->hover,
+                decision.minimise_bitmaps->pressed);
+  }
+  if (decision.install_button_rect) install_button_->SetRect(ToWinRect(*decision.install_button_rect));
+  if (const auto& colours = decision.install_button_flat_text_colours) {
+    install_button_->SetOuterColors(0, 0, 0, 0);
+    install_button_->SetInnerColors(0, 0, 0, 0);
+    install_button_->SetStateTextColors((*colours)[0], (*colours)[1], (*colours)[2], (*colours)[3]);
+  }
+  if (decision.install_button_text) install_button_->SetText(GetString(*decision.install_button_text));
+  Apply(close_button_, decision.close_visible);
+  Apply(minimise_button_, decision.minimise_visible);
+  Apply(install_button_, decision.install_button_visible);
+  Apply(logo_, decision.logo_visible);
+  Apply(second_logo_, decision.second_logo_visible);
+  Apply(ring_static_, decision.ring_visible);
+  Apply(countdown_label_, decision.countdown_label_visible);
+  Apply(custom_box_, decision.custom_visible);
+  // The version label stays hidden while there is no version text.
+  if (decision.version_label_visible) version_label_->SetVisible(*decision.version_label_visible && !version_label_->GetText().empty());
+  if (decision.close_options_panel && custom_box_ != nullptr) {
+    custom_box_->SetChecked(0);
+    OpenOptionsPanel(false);
+  }
+}
+
+void SetupDlg::OnBtnInstall() {
+  KillTimer(GetWindow(), kCountdownTimer);
+  countdown_.Stop();
+  const int page = page_;
+  LogPrintf("SetupDlg::OnBtnInstall, eInstall(%d).\n", page);
+  if (page == kPageFinished) {
+    if (restart_needed_) {
+      RestartWindows();
+    } else {
+      marks_.finished_page_start = true;
+      RunProduct(" --installmode");
+    }
+    SendMessageW(GetWindow(), WM_CLOSE, 0, 0);
+    return;
+  }
+  if (page == kPageWorking) {
+    LogPrintf("OnBtnInstall(what ?\?\?)");
+    return;
+  }
+  if (!RunPreInstallChecks()) {
+    if (options_.AutoInstall() != 0) CloseWindowWithReason("silent");
+    return;
+  }
+  LogPrintf("OnBtnInstall(OnInstall)");
+  if (custom_box_ != nullptr) {
+    custom_box_->SetChecked(0);
+    OpenOptionsPanel(false);
+    custom_box_->SetVisible(false);
+  }
+  version_label_->SetVisible(false);
+  if (options_.AutoInstall() == 0 && desktop_box_ != nullptr && join_box_ != nullptr) {
+    cfg_flag_ = (desktop_box_->IsChecked() != 0 ? 1 : 0) | (join_box_->IsChecked() != 0 ? 2 : 0);
+  }
+  // From page 0 the frame producer applies the working page's layout.
+  if (page == kPageFailed) ApplyPageLayout(kPageWorking);
+  page_ = kPageWorking;
+  animation_mode_ = kAnimationPreparing;
+  StartFrameProducer();
+  StartInstallThread();
+}
+
+int SetupDlg::OnClose() {
+  const int page = page_;
+  if (options_.AutoInstall() == 0 && page != kPageFinished && page != kPageFailed) {
+    const int answer = AskMessageBox(GetWindow(), ProductNameW(), GetString(text_key::kConfirmCancelProcess),
+                                     GetString(text_key::kYes), GetString(text_key::kNo));
+    if (answer != kCommandNoCommand && answer != kCommandButton1) {
+      SetCloseReason("");
+      return 1;
+    }
+  }
+  if (closing_.exchange(true)) return 1;  // the close flow runs once
+  ShowWindow(GetWindow(), SW_HIDE);
+  exit_thread_ = std::thread([this] { ExitWork(); });
+  // The window thread keeps its message loop alive while the exit report is
+  // sent, so that log lines and engine callbacks that post to it still land.
+  while (!exit_work_done_) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
+  }
+  SetUnhandledExceptionFilter(nullptr);
+  EndDialog(GetWindow(), 0);
+  return 1;
+}
+
+void SetupDlg::ExitWork() {
+  // The engine of a download still running is stopped and deleted off the
+  // window thread: its destructor joins the engine's workers.
+  RetireEngine();
+  for (int step = 0; step < kTokenWaitSteps && !UserTokenWorkerDone(); ++step) {
+    std::this_thread::sleep_for(kTokenWaitStep);
+  }
+  SendExitReport();
+  exit_work_done_ = true;
+  PostMessageW(GetWindow(), WM_NULL, 0, 0);
+}
+
+void SetupDlg::SetCloseReason(const std::string& reason) {
+  std::lock_guard<std::mutex> lock(close_reason_mutex_);
+  close_reason_ = reason;
+}
+
+std::string SetupDlg::CloseReason() const {
+  std::lock_guard<std::mutex> lock(close_reason_mutex_);
+  return close_reason_.empty() ? std::string("other") : close_reason_;
+}
+
+void SetupDlg::CloseWindowWithReason(const std::string& reason) {
+  SetCloseReason(reason);
+  SendMessageW(GetWindow(), WM_CLOSE, 0, 0);
+}
+
+void SetupDlg::OnCreate() {}
+
+void SetupDlg::JoinThreads() {
+  closing_ = true;
+  RetireEngine();
+  for (std::thread* thread : {&exit_thread_, &install_thread_, &producer_thread_, &paint_thread_}) {
+    if (thread->joinable()) thread->join();
+  }
+  std::vector<std::thread> retired;
+  {
+    std::lock_guard<std::mutex> lock(retired_mutex_);
+    retired.swap(retired_engines_);
+  }
+  for (std::thread& thread : retired) thread.join();
+  std::lock_guard<std::mutex> lock(progress_page_mutex_);
+  progress_page_.Close();
 }

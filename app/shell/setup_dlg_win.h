@@ -1,25 +1,300 @@
 #pragma once
-// The setup window's controller object. This first form shows the product
-// name and a one-line status on a plain window and closes on Escape or the
-// close command; the skinned pages replace it.
+// SetupDlg: the setup program's only main window and its controller. It shows
+// four pages (0 options, 1 working, 2 finished, 3 failed), starts the install
+// flow on a thread of its own and follows it through shared fields, window
+// messages and timers.
 //
-// Threads: created, used and destroyed on the window thread only.
+// Files: setup_dlg_win.cpp (initialisation, messages, commands, timers,
+// pages, close flow), setup_controls_win.cpp (the controls),
+// setup_paint_win.cpp (paint thread, frame producer, page composition),
+// setup_install_win.cpp (download, installer run, progress channel),
+// setup_finish_win.cpp (pre-install checks, browse, links, finish actions).
+//
+// Threads:
+// - the window thread runs every message, command and timer, creates the
+//   controls and starts every other thread;
+// - the paint thread calls OnPaint every 10 ms on page 1 and every 200 ms
+//   otherwise; the frame producer renders the installing animation and
+//   hands frames to the painter through a FrameHandOver;
+// - the install thread runs DoInstall; the engine's threads call the event
+//   callback; the exit thread runs ExitWork.
+// Fields read across threads are atomics; control state changes are safe
+// from any thread (controls lock themselves); the engine pointer, the progress
+// page and the close reason have mutexes of their own. Frame composition is
+// serialised by `paint_mutex_`, so the window thread's WM_PAINT and the paint
+// thread never select the window's pictures into two DCs at once; the window
+// loads its own picture handles, so no message box ever draws the same
+// handle at the same time either.
+//
+// Lifetime: created by the entry point before the dialog runs; once the
+// dialog has ended the entry point calls JoinThreads (every thread the window
+// started has ended when it returns) and then destroys the object.
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "common/system/windows_headers.h"
+#include "app/window/install_countdown.h"
+#include "app/finish/tracking_query.h"
+#include "app/install/download_target.h"
+#include "app/options/run_options.h"
+#include "app/system/progress_page_win.h"
+#include "app/window/ripple_animation.h"
+#include "app/window/setup_layout.h"
+#include "common/system/win_handles.h"
+#include "download/engine/idownloader.h"
+#include "download/progress/download_page_figures.h"
+#include "download/progress/speed_sampler.h"
+#include "ui/controls/button_color_ctrl_win.h"
+#include "ui/controls/button_ctrl_ex_win.h"
+#include "ui/controls/check_button_ctrl_win.h"
+#include "ui/controls/static_ctrl_win.h"
+#include "ui/dialogs/common_dlg_win.h"
+#include "ui/skin/bm_data_win.h"
+#include "ui/skin/frame_hand_over.h"
 
-class SetupDlg {
+// Private messages the install thread sends to the window thread, which runs
+// every message box of the window.
+constexpr UINT kAskContinueMessage = WM_APP + 10;    // elevation refused: Continue?
+constexpr UINT kInstallFailedMessage = WM_APP + 11;  // "Install Failed!"
+constexpr UINT kProgressTimerMessage = WM_APP + 12;  // wparam 1 starts timer 101, 0 stops it
+
+// The window's pages.
+enum SetupPage : int { kPageOptions = 0, kPageWorking = 1, kPageFinished = 2, kPageFailed = 3 };
+
+// What drives the frame producer.
+enum AnimationMode : int { kAnimationInstalling = 1, kAnimationDone = 3, kAnimationPreparing = 4 };
+
+// The fixed text fields of the installation (version read at initialisation).
+struct InstallInfo {
+  bool is_x64_build = false;
+  std::string display_name;
+  std::string product_name;
+  std::string version = "1.0.0.0";
+  std::string build_date;
+  std::string publisher_notice;
+};
+
+// The marks and flags the exit report sends.
+struct ExitMarks {
+  std::atomic<bool> download_ended{false};
+  std::atomic<bool> nothing_downloaded{false};
+  std::atomic<bool> countdown_started{false};
+  std::atomic<bool> finished_page_start{false};
+  std::atomic<bool> product_start{false};
+  std::atomic<bool> path_changed{false};
+  std::atomic<bool> join_checked{false};
+  std::atomic<bool> desktop_checked{false};
+  std::atomic<int> last_shell_execute{0};
+  // Installer launch: attempted, continued after refusal, started, returned,
+  // refused.
+  std::atomic<bool> launch_attempted{false};
+  std::atomic<bool> launch_continued{false};
+  std::atomic<bool> launch_started{false};
+  std::atomic<bool> launch_returned{false};
+  std::atomic<bool> launch_refused{false};
+  std::atomic<bool> installation_done{false};
+};
+
+class SetupDlg : public CommonDlg {
  public:
-  SetupDlg() = default;
-  SetupDlg(const SetupDlg&) = delete;
-  SetupDlg& operator=(const SetupDlg&) = delete;
+  explicit SetupDlg(const RunOptions& options);
+  ~SetupDlg() override;
 
-  // The dialog procedure's handler for every message of dialog 130.
-  INT_PTR HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  int OnInitDialog(HWND window) override;
+  int OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+  int OnCommand(WPARAM wparam, LPARAM lparam) override;
+  void OnPaint() override;
+  void OnCreate() override;
+
+  // Window thread, after the dialog ended: stops the engine and waits for
+  // every thread the window started.
+  void JoinThreads();
+
+  int Page() const { return page_.load(); }
 
  private:
-  void OnInitDialog(HWND window);
-  void OnPaint(HWND window);
+  // --- setup_dlg_win.cpp
+  void InitLanguageAndSource();
+  void InitVersionText();
+  void InitOptionAndSourceFromRunOptions();
+  void PrepareStatistics();
+  void SetPage(int page);
+  void ApplyPageLayout(int page);
+  void OpenOptionsPanel(bool open);
+  void OnCountdownTick();
+  void OnBtnInstall();
+  int OnClose();
+  void ExitWork();
+  void OnTimer(UINT_PTR id);
+  int RouteMouse(UINT message, WPARAM wparam, LPARAM lparam);
+  void SetCloseReason(const std::string& reason);
+  std::string CloseReason() const;
+  void CloseWindowWithReason(const std::string& reason);
+  std::wstring ProductNameW() const;
 
-  std::wstring title_;
+  // --- setup_report_win.cpp (statistics)
+  bool UserTokenWorkerDone() const;
+  void SendExitReport();
+  void RecordInstallationStarted();
+  void RecordDownloadStarted();
+  void RecordDownloadFinished(const IDownloader& engine);
+  void RecordInstallerStarted();
+  void RecordInstallFinished(bool succeeded);
+  std::string AccountText() const;
+  std::string UserToken() const;
+
+  // --- setup_controls_win.cpp
+  void CreateControls();
+  void CreateOptionsPanel();
+  void DecideInstallPath();
+  HBITMAP Picture(int id);
+  void SetPictures(CommonCtrl* control, int normal, int hover, int pressed);
+  template <typename Control>
+  Control* AddPassive(std::unique_ptr<Control> control);
+  template <typename Control>
+  Control* AddInteractive(std::unique_ptr<Control> control);
+
+  // --- setup_paint_win.cpp
+  void LoadPagePictures();
+  void StartPaintThread();
+  void PaintLoop();
+  void StartFrameProducer();
+  void ProduceFrames();
+  void RenderProducerFrame(FrameBuffer* work);
+  void ComposeOptionsPage(FrameBuffer* frame);
+  void ComposeFailedPage(FrameBuffer* frame);
+  void ComposeFinishedPage(FrameBuffer* frame);
+  void DrawDownloadTexts(HDC dc);
+  void DrawFailedText(HDC dc);
+  void DrawInstallPercent(HDC dc);
+  void DrawControls(HDC dc, int page);
+  void RecordDownloadFigures(const DownloadPageFigures& figures);
+  bool PublishToWindow(const FrameBuffer& frame, int page);
+
+  // --- setup_install_win.cpp
+  void StartInstallThread();
+  void DoInstall();
+  bool RunDownload(const DownloadTarget& target, const std::string& manifest);
+  std::shared_ptr<IDownloader> CurrentEngine() const;
+  void RetireEngine();
+  int OnEngineEvent(int32_t code, int32_t value, int32_t total);
+  void RunInstaller();
+  void FinishInstallerRun(bool new_install, bool companion, bool created_page);
+  bool AskToContinueAfterRefusal();
+  void ReadProgressPage();
+  void ReportInstallProgress(int code, int value);
+  void OpenParentProgressPage();
+
+  // --- setup_finish_win.cpp
+  bool RunPreInstallChecks();
+  void OnBtnBrower();
+  void OpenLink(const std::string& base_url);
+  int ShowFinishWebPage(bool new_install, bool companion);
+  bool IsCompanionInstalled() const;
+  void RunProduct(const std::string& switches);
+  std::string AppendTrackingQueries(std::string url, bool popup, CampaignPageType page_type) const;
+
+  const RunOptions& options_;
+
+  // Shared with the worker threads.
+  std::atomic<int> page_{kPageOptions};
+  std::atomic<int> animation_mode_{kAnimationPreparing};
+  std::atomic<bool> closing_{false};
+  std::atomic<int> download_percent_{0};
+  std::atomic<bool> download_done_{false};
+  std::atomic<int> install_progress_{0};
+  std::atomic<int> install_succeeded_{1};
+  std::atomic<bool> restart_needed_{false};
+  std::atomic<bool> panel_open_{false};
+  std::atomic<bool> using_cdn_{false};
+  std::atomic<uint32_t> download_start_tick_{0};
+  std::atomic<int> download_seconds_{0};
+  std::atomic<int> package_error_{0};  // the local package mode's error code
+  ExitMarks marks_;
+
+  // Written on the window thread before the install thread starts (Install
+  // is hidden while it runs), read by it afterwards.
+  std::wstring install_path_;
+  std::wstring installer_path_;
+  std::string option_text_;
+  std::string source_text_;
+  std::string app_source_;
+  std::string version_text_;
+  std::string statistics_version_;
+  int cfg_flag_ = -1;
+  bool store_source_ = false;
+  InstallInfo install_info_;
+
+  mutable std::mutex close_reason_mutex_;
+  std::string close_reason_;
+
+  // The engine of the current attempt; the paint thread polls it.
+  mutable std::mutex engine_mutex_;
+  std::shared_ptr<IDownloader> engine_;
+  std::mutex retired_mutex_;
+  std::vector<std::thread> retired_engines_;  // each deletes one engine
+
+  std::mutex progress_page_mutex_;
+  ProgressPage progress_page_;
+
+  // Fonts and pictures (window thread creates them at initialisation).
+  ScopedFont font_large_;    // 22 point
+  ScopedFont font_button_;   // 20 point
+  ScopedFont font_small_;    // 14 pixel
+  ScopedFont font_version_;  // 12 pixel
+  ScopedFont font_link_hover_;
+  // Control pictures, this window's own handles; all are loaded at
+  // initialisation, so worker threads only read the map.
+  std::map<int, ScopedBitmap> pictures_;
+  std::map<int, std::unique_ptr<BMData>> page_pictures_;
+  const BMData* PagePicture(int id) const;
+
+  // Controls, in creation order; the lists borrow from `controls_`.
+  std::vector<std::unique_ptr<CommonCtrl>> controls_;
+  std::vector<CommonCtrl*> draw_list_;
+  std::vector<ButtonCtrlEx*> interactive_list_;
+  ButtonColorCtrlEx* install_button_ = nullptr;
+  StaticCtrl* ring_static_ = nullptr;
+  StaticCtrl* countdown_label_ = nullptr;
+  ButtonCtrlEx* close_button_ = nullptr;
+  ButtonCtrlEx* minimise_button_ = nullptr;
+  StaticCtrl* logo_ = nullptr;
+  StaticCtrl* second_logo_ = nullptr;
+  StaticCtrl* version_label_ = nullptr;
+  CheckButtonCtrlEx* custom_box_ = nullptr;
+  CheckButtonCtrlEx* accept_box_ = nullptr;
+  HyLinkCtrlEx* licence_link_ = nullptr;
+  ButtonCtrlEx* browse_button_ = nullptr;
+  CheckButtonCtrlEx* desktop_box_ = nullptr;
+  CheckButtonCtrlEx* start_after_box_ = nullptr;
+  CheckButtonCtrlEx* join_box_ = nullptr;
+  HyLinkCtrlEx* experience_link_ = nullptr;
+  HWND path_edit_ = nullptr;
+  SkinRect initial_install_rect_;  // the Install button before any page changed it
+  bool button_down_ = false;       // window thread only
+
+  InstallCountdown countdown_;  // window thread only
+  std::atomic<bool> countdown_stopped_for_good_{false};
+
+  // Painting.
+  std::mutex paint_mutex_;
+  SpeedSampler speed_sampler_;  // paint thread (under paint_mutex_)
+  std::string speed_text_;      // paint thread (under paint_mutex_)
+  FrameBuffer display_;         // under paint_mutex_
+  FrameBuffer animation_frame_;  // under paint_mutex_
+  std::unique_ptr<FrameHandOver> hand_over_;
+  std::unique_ptr<RippleAnimation> ripple_;  // producer thread
+  RingPlacement ring_placement_;  // set when the pictures are loaded
+  PagePaintRects paint_rects_;
+  std::atomic<bool> producer_started_{false};
+
+  std::thread paint_thread_;
+  std::thread producer_thread_;
+  std::thread install_thread_;
+  std::thread exit_thread_;
+  std::atomic<bool> exit_work_done_{false};
 };

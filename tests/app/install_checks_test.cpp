@@ -54,21 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BrowseCase{"part of the name only", JoinParts({kTools, L"Norvik"}),
                                JoinParts({kTools, L"Norvik", kName})}));
 
-TEST(FreeSpaceTest, WholeMegabytesRoundedDown) {
-  EXPECT_EQ(FreeMegabytes(0), 0);
-  EXPECT_EQ(FreeMegabytes(1048575), 0);
-  EXPECT_EQ(FreeMegabytes(1048576), 1);
-  EXPECT_EQ(FreeMegabytes(5ull * 1024 * 1024 * 1024 * 1024 + 1), 5ll * 1024 * 1024);
-  EXPECT_FALSE(HasFreeSpaceFor(FreeMegabytes(1048575)));
-  EXPECT_TRUE(HasFreeSpaceFor(FreeMegabytes(1048576)));
-}
-
-TEST(FreeSpaceTest, DriveRootFromTheFirstCharacter) {
-  EXPECT_EQ(DriveRootOf(L"D:\\Apps\\Norvik"), "D:\\");
-  EXPECT_EQ(DriveRootOf(L"c:"), "c:\\");
-  EXPECT_EQ(DriveRootOf(L""), "");
-}
-
 struct WindowsCase {
   const char* what;
   bool windows7_or_later;

@@ -1,0 +1,338 @@
+// The install thread: downloads the product's full installer with the
+// download engine, runs it elevated and silently, and follows its progress
+// through the shared progress page.
+#include <chrono>
+#include <filesystem>
+
+#include "app/config/deployment.h"
+#include "app/config/product_config_access.h"
+#include "app/install/download_target.h"
+#include "app/install/installer_command_line.h"
+#include "app/install/progress_channel.h"
+#include "app/options/app_source.h"
+#include "app/shell/setup_dlg_win.h"
+#include "app/system/earlier_install.h"
+#include "app/system/folder_tree.h"
+#include "app/system/shell_launch_win.h"
+#include "app/system/product_folders.h"
+#include "common/log/ilog.h"
+#include "common/text/text_convert.h"
+#include "download/mirrors/probing_mirror_selector.h"
+#include "ui/dialogs/message_box_layout.h"
+#include "ui/dialogs/message_boxes_win.h"
+#include "ui/text/localisation.h"
+#include "ui/text/placeholder.h"
+#include "ui/text/text_key.h"
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(1000);
+constexpr auto kAfterDownloadPause = std::chrono::milliseconds(2000);
+constexpr auto kBeforeInstallerPause = std::chrono::milliseconds(1000);
+constexpr DWORD kInstallerWaitSliceMs = 500;
+constexpr int kManifestId = 501;
+constexpr int kManifestIdX64 = 502;
+
+// The manifest built into the program (resource type "XML").
+std::string LoadManifestResource(bool x64_build) {
+  const HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(x64_build ? kManifestIdX64 : kManifestId), L"XML");
+  if (found == nullptr) return std::string();
+  HGLOBAL loaded = LoadResource(module, found);
+  const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (data == nullptr) return std::string();
+  return std::string(static_cast<const char*>(data), SizeofResource(module, found));
+}
+
+DownloaderSettings EngineSettings() {
+  const Deployment& deployment = CurrentDeployment();
+  DownloaderSettings settings;
+  settings.cdn_markers.assign(deployment.cdn_markers.begin(), deployment.cdn_markers.end());
+  settings.cdn_label = deployment.cdn_label;
+  CdnIdentity cdn;
+  cdn.markers = settings.cdn_markers;
+  cdn.label = settings.cdn_label;
+  settings.mirror_selector = std::make_shared<ProbingMirrorSelector>(cdn);
+  return settings;
+}
+
+bool FileExists(const std::wstring& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+}
+
+}  // namespace
+
+void SetupDlg::StartInstallThread() {
+  // One install flow runs at a time: Install is hidden while page 1 shows,
+  // so the thread of an earlier attempt has ended or is about to.
+  if (install_thread_.joinable()) install_thread_.join();
+  install_thread_ = std::thread([this] { DoInstall(); });
+}
+
+std::shared_ptr<IDownloader> SetupDlg::CurrentEngine() const {
+  std::lock_guard<std::mutex> lock(engine_mutex_);
+  return engine_;
+}
+
+void SetupDlg::RetireEngine() {
+  std::shared_ptr<IDownloader> engine;
+  {
+    std::lock_guard<std::mutex> lock(engine_mutex_);
+    engine.swap(engine_);
+  }
+  if (!engine) return;
+  // The engine's destructor waits for its workers: never on the window
+  // thread, and never inside one of the engine's own threads.
+  std::lock_guard<std::mutex> lock(retired_mutex_);
+  retired_engines_.emplace_back([engine = std::move(engine)]() mutable {
+    engine->Stop();
+    // The paint thread may still hold a copy for one progress poll.
+    while (engine.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    engine.reset();
+  });
+}
+
+int SetupDlg::OnEngineEvent(int32_t code, int32_t value, int32_t total) {
+  switch (static_cast<DownloadEvent>(code)) {
+    case DownloadEvent::Progress: {
+      const uint32_t done = static_cast<uint32_t>(value);
+      const uint32_t size = static_cast<uint32_t>(total);
+      const int percent = size != 0 ? static_cast<int>(static_cast<double>(done) * 100.0 / size) : 0;
+      download_percent_ = percent;
+      char text[64];
+      snprintf(text, sizeof text, "Current Download Pos : %d.\n", percent);
+      OutputDebugStringA(text);
+      break;
+    }
+    case DownloadEvent::Failed:
+      marks_.download_ended = true;
+      break;
+    case DownloadEvent::Finished:
+      download_done_ = true;
+      marks_.download_ended = true;
+      if (total == 1) marks_.nothing_downloaded = true;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void SetupDlg::DoInstall() {
+  RecordInstallationStarted();
+  const DownloadTarget target = PrepareDownloadTarget(version_text_);
+  RetireEngine();
+  std::unique_ptr<IDownloader> created;
+  if (CreateDownloader(EngineSettings(), &created) != kS_OK || !created) {
+    LogPrintf("SetupDlg::DoInstall pDownload = NULL.\n");
+    return;
+  }
+  std::shared_ptr<IDownloader> engine(std::move(created));
+  {
+    std::lock_guard<std::mutex> lock(engine_mutex_);
+    engine_ = engine;
+  }
+  RecordDownloadStarted();
+  marks_.download_ended = false;
+  marks_.nothing_downloaded = false;
+  download_done_ = false;
+  download_percent_ = 0;
+  engine->SetEventCallback([this](int32_t code, int32_t value, int32_t total) {
+    return OnEngineEvent(code, value, total);
+  });
+
+  const std::string manifest = LoadManifestResource(install_info_.is_x64_build);
+  if (manifest.empty()) {
+    SetPage(kPageFailed);
+    return;
+  }
+  if (!target.Usable()) {
+    LogPrintf("Download target unusable: %s\n", target.problem.c_str());
+    SetPage(kPageFailed);
+    return;
+  }
+  if (RunDownload(target, manifest)) RunInstaller();
+}
+
+// Steps of the online flow from the engine's start to the page it ends on;
+// true when the verified installer is ready to run.
+bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& manifest) {
+  std::shared_ptr<IDownloader> engine = CurrentEngine();
+  if (!engine) return false;
+  const std::string& target_ansi = target.ansi_path;
+  download_start_tick_ = GetTickCount();
+  const uint32_t start = GetTickCount();
+  engine->DownloadFromConfigData(manifest.data(), manifest.size(), target_ansi);
+  while (!closing_) {
+    if (!engine->IsRunning() && marks_.download_ended) break;
+    using_cdn_ = engine->IsUsingCdn();
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  if (closing_) return false;  // the exit work stops and deletes the engine
+  int seconds = static_cast<int>((GetTickCount() - start) / 1000);
+  std::this_thread::sleep_for(kAfterDownloadPause);
+  if (marks_.nothing_downloaded) seconds = 1;
+  download_seconds_ = seconds;
+
+  const DownloadState state = engine->GetState();
+  LogPrintf("Download Finish Result : %s(%d).\n", state == DownloadState::Finished ? "succeed" : "failed",
+            static_cast<int>(state));
+  RecordDownloadFinished(*engine);
+  using_cdn_ = engine->IsUsingCdn();
+  engine->Stop();
+  engine.reset();
+  RetireEngine();
+  DeleteFileW((target.path + L".cfg").c_str());
+
+  if (state == DownloadState::Finished && FileExists(target.path)) {
+    LogPrintf("Begin install...\n");
+    installer_path_ = target.path;
+    SetPage(kPageWorking);
+    animation_mode_ = kAnimationInstalling;
+    std::this_thread::sleep_for(kBeforeInstallerPause);
+    return true;
+  }
+  if (state == DownloadState::ConfigError) {
+    LogPrintf("Download Failed. App need update.\n");
+    const std::wstring text =
+        ReplaceEvery(GetString(text_key::kInstallerOutOfDate), kTableWebAddress, GetDisplayDomainW());
+    MessageBoxW(nullptr, text.c_str(), L"ERROR", MB_OK);
+  } else {
+    LogPrintf("Download Failed. Show retry.\n");
+  }
+  SetPage(kPageFailed);
+  return false;
+}
+
+void SetupDlg::RunInstaller() {
+  const bool companion = IsCompanionInstalled();
+  const bool new_install = IsNewInstall(install_path_);
+  const std::wstring page_name = ProgressPageName(install_info_.product_name);
+  bool created_page = false;
+  {
+    std::lock_guard<std::mutex> lock(progress_page_mutex_);
+    created_page = progress_page_.Create(page_name);
+  }
+
+  // The setup file's name is read once more: a renamed file sets the option
+  // and source of the installer's command line.
+  const OptionAndSource texts = ApplySetupFileName(RunningSetupBaseName(), OptionAndSource{option_text_, source_text_});
+  option_text_ = texts.option;
+  source_text_ = texts.source;
+  LogPrintf("Option: %s.\n", option_text_.c_str());
+  LogPrintf("Source: %s.\n", source_text_.c_str());
+  InstallerCommandLineInput input;
+  input.page_name = page_name;
+  input.desktop_shortcut = desktop_box_ != nullptr && desktop_box_->IsChecked() != 0;
+  input.install_folder = install_path_;
+  input.option = option_text_;
+  input.source = source_text_;
+  const std::wstring parameters = BuildInstallerCommandLine(input);
+
+  for (;;) {
+    RecordInstallerStarted();
+    marks_.launch_attempted = true;
+    ElevatedRun run = RunElevated(installer_path_, parameters, SW_HIDE);
+    marks_.launch_returned = true;
+    if (run.started) {
+      marks_.launch_started = true;
+      if (run.instance > 32 && run.process.valid()) {
+        SendMessageW(GetWindow(), kProgressTimerMessage, 1, 0);
+        // Waited for in slices, so that closing the window never waits for
+        // the installer; the installer then goes on by itself.
+        while (!closing_ && WaitProcess(run.process.get(), kInstallerWaitSliceMs).outcome == WaitOutcome::kTimedOut) {
+        }
+        SendMessageW(GetWindow(), kProgressTimerMessage, 0, 0);
+        if (closing_) return;
+      }
+      FinishInstallerRun(new_install, companion, created_page);
+      return;
+    }
+    if (!run.Cancelled()) {
+      SetPage(kPageFinished);
+      LogPrintf("Install File FAILED error code = %0X, last error = %d.\n", static_cast<unsigned>(run.instance),
+                package_error_.load());
+      RecordInstallFinished(false);
+      return;
+    }
+    marks_.launch_refused = true;
+    marks_.launch_started = false;
+    if (SendMessageW(GetWindow(), kAskContinueMessage, 0, 0) != 0) {
+      marks_.launch_continued = true;
+      continue;
+    }
+    marks_.launch_continued = false;
+    marks_.installation_done = false;
+    SetPage(kPageFinished);
+    installer_path_.clear();
+    if (created_page) {
+      std::lock_guard<std::mutex> lock(progress_page_mutex_);
+      progress_page_.Close();
+    }
+    CloseWindowWithReason("botton");
+    return;
+  }
+}
+
+void SetupDlg::FinishInstallerRun(bool new_install, bool companion, bool created_page) {
+  marks_.last_shell_execute = ShowFinishWebPage(new_install, companion);
+  marks_.installation_done = true;
+  RecordInstallFinished(true);
+  ReportInstallProgress(1, 100);
+  if (created_page) {
+    std::lock_guard<std::mutex> lock(progress_page_mutex_);
+    progress_page_.Close();
+  }
+  animation_mode_ = kAnimationDone;
+  SetPage(kPageFinished);
+  if (start_after_box_ != nullptr && start_after_box_->IsChecked() != 0) {
+    marks_.product_start = true;
+    RunProduct(" --installmode --runapp");
+    CloseWindowWithReason("botton");
+  } else {
+    marks_.product_start = false;
+  }
+}
+
+bool SetupDlg::AskToContinueAfterRefusal() {
+  const std::wstring text = GetString(text_key::kUacExplanation) + L"\n" + GetString(text_key::kUacSafety) + L"\n\n" +
+                            GetString(text_key::kUacContinueQuestion);
+  const int answer = AskMessageBoxSized(GetWindow(), ProductNameW(), text, GetString(text_key::kContinue),
+                                        GetString(text_key::kAbort), 600, 260);
+  return answer == kCommandNoCommand || answer == kCommandButton1;
+}
+
+void SetupDlg::ReadProgressPage() {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(progress_page_mutex_);
+    text = progress_page_.ReadText();
+  }
+  if (const std::optional<int> value = ParseProgressMessage(text)) ReportInstallProgress(3, *value);
+}
+
+void SetupDlg::ReportInstallProgress(int code, int value) {
+  const InstallProgressStep step = ApplyInstallProgressReport(code, value, install_progress_);
+  install_progress_ = step.progress;
+  if (step.install_succeeded) install_succeeded_ = *step.install_succeeded ? 1 : 0;
+  if (step.show_failure_box) SendMessageW(GetWindow(), kInstallFailedMessage, 0, 0);
+  if (step.sleep_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(step.sleep_ms));
+  if (options_.ReportProgressToParent() != 0) {
+    std::lock_guard<std::mutex> lock(progress_page_mutex_);
+    progress_page_.WriteText(FormatProgressMessage(install_progress_));
+  }
+}
+
+void SetupDlg::OpenParentProgressPage() {
+  bool opened = false;
+  {
+    std::lock_guard<std::mutex> lock(progress_page_mutex_);
+    opened = progress_page_.OpenParent(options_.ProgressMappingName());
+  }
+  if (opened) {
+    LogPrintf("Create Shared Memory success!\n");
+  } else {
+    LogPrintf("Create Shared Memory fail! %d \n", static_cast<int>(GetLastError()));
+  }
+}

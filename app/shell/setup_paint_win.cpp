@@ -1,0 +1,333 @@
+// The setup window's painting: the paint thread, the frame producer of the
+// installing animation, and the composition of every page.
+//
+// A page is composed in a window-sized pixel frame, copied into this
+// window's own DIB section with one memory copy, the controls and texts are
+// drawn over it with GDI, and the result reaches the window with one BitBlt.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "app/config/product_config_access.h"
+#include "app/shell/app_globals.h"
+#include "app/shell/info_view_dlg_win.h"
+#include "app/shell/setup_dlg_win.h"
+#include "app/window/ring_frame.h"
+#include "app/window/setup_geometry.h"
+#include "app/window/setup_layout.h"
+#include "common/system/clock.h"
+#include "common/text/text_convert.h"
+#include "download/progress/download_page_figures.h"
+#include "download/progress/engine_progress_view.h"
+#include "ui/skin/skin_draw_win.h"
+#include "ui/text/localisation.h"
+#include "ui/text/placeholder.h"
+#include "ui/text/text_key.h"
+
+namespace {
+
+constexpr auto kWorkingPageInterval = std::chrono::milliseconds(10);
+constexpr auto kOtherPageInterval = std::chrono::milliseconds(200);
+constexpr auto kPreparingPause = std::chrono::milliseconds(300);
+constexpr auto kProducerIdle = std::chrono::milliseconds(50);
+
+constexpr int kPictureRingEmpty = 190;
+constexpr int kPictureEmblem = 132;
+constexpr int kPictureBrandEmblem = 133;
+constexpr int kPictureRingFull = 183;
+constexpr int kPictureFailure = 182;
+constexpr int kPictureDot = 184;
+constexpr int kPictureInstalling = 185;
+constexpr int kPicturePage = 191;
+
+constexpr Pixel kPanelFill = 0x00FCFEFF;       // 252, 254, 255
+constexpr Pixel kBottomBandFill = 0x00F7FBFD;  // 247, 251, 253
+constexpr Pixel kWhite = 0x00FFFFFF;
+constexpr int kBottomBandHeight = 67;
+
+uint32_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void FillRows(FrameBuffer* frame, int32_t top, int32_t bottom, Pixel colour) {
+  for (int32_t y = std::max(top, 0); y < std::min(bottom, frame->height); ++y) {
+    std::fill_n(&frame->At(0, y), frame->width, colour);
+  }
+}
+
+// A 32-bit top-down DIB section with its memory DC: the one surface every
+// frame of the window is finished in, made once and reused.
+class FrameSurface {
+ public:
+  bool Prepare(HDC target, int32_t width, int32_t height) {
+    if (memory_.valid() && width == width_ && height == height_) return true;
+    selection_.reset();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    memory_ = ScopedMemoryDc(CreateCompatibleDC(target));
+    bitmap_ = ScopedBitmap(CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+    if (!memory_.valid() || !bitmap_.valid() || bits_ == nullptr) return false;
+    selection_ = std::make_unique<ScopedSelection>(memory_.get(), bitmap_.get());
+    width_ = width;
+    height_ = height;
+    return selection_->Selected();
+  }
+  void CopyIn(const FrameBuffer& frame) {
+    GdiFlush();  // GDI may still be drawing into the bits
+    std::memcpy(bits_, frame.pixels.data(), frame.pixels.size() * sizeof(Pixel));
+  }
+  HDC Dc() const { return memory_.get(); }
+
+ private:
+  ScopedMemoryDc memory_;
+  ScopedBitmap bitmap_;
+  std::unique_ptr<ScopedSelection> selection_;
+  void* bits_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+};
+
+// Paint thread only (under the window's paint mutex).
+FrameSurface& Surface() {
+  static FrameSurface surface;
+  return surface;
+}
+
+void DrawTextIn(HDC dc, const std::wstring& text, const RECT& rect, UINT format, COLORREF colour, HFONT font) {
+  if (text.empty()) return;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, colour);
+  HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+  RECT area = rect;
+  DrawTextW(dc, text.c_str(), -1, &area, format);
+  if (previous != nullptr) SelectObject(dc, previous);
+}
+
+}  // namespace
+
+const BMData* SetupDlg::PagePicture(int id) const {
+  auto found = page_pictures_.find(id);
+  return found != page_pictures_.end() && found->second->Loaded() ? found->second.get() : nullptr;
+}
+
+void SetupDlg::LoadPagePictures() {
+  for (int id : {kPictureRingEmpty, kPictureEmblem, kPictureBrandEmblem, kPictureRingFull, kPictureFailure,
+                 kPictureDot, kPictureInstalling, kPicturePage}) {
+    auto picture = std::make_unique<BMData>();
+    picture->Load(id);  // a missing picture leaves its area unpainted
+    page_pictures_[id] = std::move(picture);
+  }
+  const BMData* ring = PagePicture(kPictureRingEmpty);
+  const SetupGeometry geometry = ComputeSetupGeometry(kSetupGridWidth, kSetupGridHeight,
+                                                      ring != nullptr ? ring->Width() : 0,
+                                                      ring != nullptr ? ring->Height() : 0);
+  ring_placement_ = RingPlacementFor(ring != nullptr ? ring->Width() : 0, ring != nullptr ? ring->Height() : 0);
+  paint_rects_ = PagePaintRectsFor(ring_placement_);
+  // Tall enough for the options panel; other pages use the top W x H.
+  display_ = FrameBuffer(kSetupGridWidth, SetupWindowHeight(true), 0xFFFFFFFF);
+  animation_frame_ = FrameBuffer(kSetupGridWidth, kSetupGridHeight, 0xFFFFFFFF);
+  hand_over_ = std::make_unique<FrameHandOver>(kSetupGridWidth, kSetupGridHeight, 0xFFFFFFFF);
+  // The animation borrows the pictures, which live as long as the window.
+  static const PixelImage kNoPicture;
+  const BMData* emblem = PagePicture(kPictureEmblem);
+  const BMData* installing = PagePicture(kPictureInstalling);
+  ripple_ = std::make_unique<RippleAnimation>(geometry, emblem != nullptr ? emblem->Pixels() : kNoPicture,
+                                              installing != nullptr ? installing->Pixels() : kNoPicture);
+
+  const HWND window = GetWindow();
+  const std::wstring face = L"\u5FAE\u8F6F\u96C5\u9ED1";  // "Microsoft YaHei"
+  font_large_ = MakeSkinFontInPoints(window, 22, face);
+  font_button_ = MakeSkinFontInPoints(window, 20, face);
+  font_small_ = MakeSkinFont(window, 14, IsJapaneseSystem() ? face : std::wstring(L"ArialMT"));
+  font_link_hover_ = MakeSkinFont(window, 14, IsJapaneseSystem() ? face : std::wstring(L"ArialMT"), FW_NORMAL, true);
+  font_version_ = MakeSkinFont(window, 12, face);
+}
+
+void SetupDlg::StartPaintThread() {
+  paint_thread_ = std::thread([this] { PaintLoop(); });
+}
+
+void SetupDlg::PaintLoop() {
+  while (!closing_) {
+    OnPaint();
+    std::this_thread::sleep_for(page_ == kPageWorking ? kWorkingPageInterval : kOtherPageInterval);
+  }
+}
+
+void SetupDlg::OnPaint() {
+  // WM_PAINT must validate the window even when the paint thread draws.
+  ValidateRect(GetWindow(), nullptr);
+  if (closing_) return;
+  std::lock_guard<std::mutex> lock(paint_mutex_);
+  const int page = page_;
+  switch (page) {
+    case kPageOptions:
+      ComposeOptionsPage(&display_);
+      break;
+    case kPageWorking:
+      if (download_done_) {
+        hand_over_->Take(&animation_frame_);
+        CopyPixels(&display_, animation_frame_, 0, 0);
+      } else if (const BMData* background = PagePicture(kPicturePage)) {
+        CopyPixels(&display_, background->Pixels(), 0, 0);
+        const BMData* empty = PagePicture(kPictureRingEmpty);
+        const BMData* full = PagePicture(kPictureRingFull);
+        if (empty != nullptr && full != nullptr) {
+          ComposeDownloadRing(&display_, empty->Pixels(), full->Pixels(), ring_placement_.x0, ring_placement_.y0, download_percent_);
+        }
+      }
+      break;
+    case kPageFinished:
+      ComposeFinishedPage(&display_);
+      break;
+    default:
+      ComposeFailedPage(&display_);
+      break;
+  }
+  PublishToWindow(display_, page);
+}
+
+void SetupDlg::ComposeOptionsPage(FrameBuffer* frame) {
+  if (const BMData* background = PagePicture(kPicturePage)) CopyPixels(frame, background->Pixels(), 0, 0);
+  if (panel_open_) FillRows(frame, kSetupGridHeight, frame->height, kPanelFill);
+  FillRows(frame, kSetupGridHeight - kBottomBandHeight, kSetupGridHeight, kBottomBandFill);
+}
+
+void SetupDlg::ComposeFinishedPage(FrameBuffer* frame) {
+  if (const BMData* background = PagePicture(kPictureInstalling)) CopyPixels(frame, background->Pixels(), 0, 0);
+  FillRows(frame, kSetupGridHeight - kBottomBandHeight, kSetupGridHeight, kBottomBandFill);
+}
+
+void SetupDlg::ComposeFailedPage(FrameBuffer* frame) {
+  FillPixels(frame, kWhite);
+  if (const BMData* failure = PagePicture(kPictureFailure)) CopyPixels(frame, failure->Pixels(), ring_placement_.x0, ring_placement_.y0);
+  FillRows(frame, kSetupGridHeight - kBottomBandHeight, kSetupGridHeight, kBottomBandFill);
+}
+
+bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page) {
+  const HWND window = GetWindow();
+  ScopedWindowDc dc(GetDC(window), WindowDcTraits{window});
+  if (!dc.valid()) return false;
+  RECT client{};
+  GetClientRect(window, &client);
+  FrameSurface& surface = Surface();
+  if (!surface.Prepare(dc.get(), frame.width, frame.height)) return false;
+  surface.CopyIn(frame);
+  const HDC memory = surface.Dc();
+  if (page == kPageWorking && !download_done_) {
+    DrawDownloadTexts(memory);
+  } else if (page == kPageWorking && animation_mode_ == kAnimationInstalling) {
+    DrawInstallPercent(memory);
+  } else if (page == kPageFailed) {
+    DrawFailedText(memory);
+  }
+  DrawControls(memory, page);
+  if (page == kPageOptions && panel_open_ && path_edit_ != nullptr) {
+    // The native edit box paints itself: never overdraw it.
+    RECT edit{};
+    GetWindowRect(path_edit_, &edit);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&edit), 2);
+    ExcludeClipRect(dc.get(), edit.left, edit.top, edit.right, edit.bottom);
+  }
+  const int height = std::min<int>(client.bottom, frame.height);
+  return BitBlt(dc.get(), 0, 0, frame.width, height, memory, 0, 0, SRCCOPY) != FALSE;
+}
+
+void SetupDlg::DrawControls(HDC dc, int page) {
+  switch (DrawnControlsFor(page, download_done_)) {
+    case DrawnControls::kCloseOnly:
+      close_button_->Draw(dc);
+      break;
+    case DrawnControls::kInstallAndClose:
+      install_button_->Draw(dc);
+      close_button_->Draw(dc);
+      break;
+    case DrawnControls::kAll:
+      for (CommonCtrl* control : draw_list_) control->Draw(dc);
+      break;
+  }
+}
+
+void SetupDlg::DrawDownloadTexts(HDC dc) {
+  std::shared_ptr<IDownloader> engine = CurrentEngine();
+  DownloadProgress progress;
+  if (engine) engine->GetProgress(&progress);
+  const ProgressView view = ProgressViewOf(progress);
+  const DownloadPageFigures figures =
+      ComputeDownloadPageFigures(view, NowMs(), download_start_tick_, speed_sampler_);
+  WithInfoView([&view](InfoViewDlg& info_view) { info_view.Refresh(view); });
+  RecordDownloadFigures(figures);
+
+  const COLORREF colour = GetPageColors()[0];
+  const HFONT font = font_large_.get();
+  if (figures.shows_figures) {
+    DrawTextIn(dc, AnsiToWide(figures.speed_text), ToWinRect(paint_rects_.speed_text),
+               DT_LEFT | DT_SINGLELINE | DT_VCENTER, colour, font);
+    DrawTextIn(dc, AnsiToWide(figures.percentage_text), ToWinRect(paint_rects_.percent_text),
+               DT_RIGHT | DT_SINGLELINE | DT_VCENTER, colour, font);
+    DrawTextIn(dc, GetString(text_key::kDownloadingSetupFile), ToWinRect(paint_rects_.downloading_text),
+               DT_CENTER | DT_SINGLELINE | DT_VCENTER, colour, font);
+  } else {
+    DrawTextIn(dc, GetString(static_cast<TextKey>(figures.text)), ToWinRect(paint_rects_.status_text),
+               DT_CENTER | DT_SINGLELINE | DT_VCENTER, colour, font);
+  }
+}
+
+void SetupDlg::DrawInstallPercent(HDC dc) {
+  wchar_t text[16];
+  swprintf(text, 16, L"%d%%", install_progress_.load() / 10);
+  DrawTextIn(dc, text, ToWinRect(paint_rects_.install_percent), DT_CENTER | DT_SINGLELINE | DT_VCENTER,
+             RGB(255, 255, 255), font_large_.get());
+}
+
+void SetupDlg::DrawFailedText(HDC dc) {
+  const std::wstring text = ReplaceEvery(GetString(text_key::kDownloadFailed), kTableWebAddress, GetDisplayDomainW());
+  DrawTextIn(dc, text, ToWinRect(paint_rects_.failure_text), DT_CENTER | DT_WORDBREAK, GetPageColors()[3],
+             font_large_.get());
+}
+
+void SetupDlg::StartFrameProducer() {
+  if (producer_started_.exchange(true)) return;  // once per process
+  producer_thread_ = std::thread([this] { ProduceFrames(); });
+}
+
+void SetupDlg::ProduceFrames() {
+  FrameBuffer work(kSetupGridWidth, kSetupGridHeight, 0xFFFFFFFF);
+  while (!closing_) {
+    // A failed download leaves nothing to animate until Try Again.
+    if (page_ == kPageFailed) {
+      std::this_thread::sleep_for(kProducerIdle);
+      continue;
+    }
+    RenderProducerFrame(&work);
+    hand_over_->Offer(work, [this] { return !closing_.load(); });
+  }
+}
+
+void SetupDlg::RenderProducerFrame(FrameBuffer* work) {
+  const int mode = animation_mode_;
+  if (mode == kAnimationPreparing) {
+    if (page_ == kPageWorking) ApplyPageLayout(kPageWorking);
+    if (const BMData* background = PagePicture(kPicturePage)) CopyPixels(work, background->Pixels(), 0, 0);
+    if (const BMData* ring = PagePicture(kPictureRingEmpty)) CopyPixels(work, ring->Pixels(), ring_placement_.x0, ring_placement_.y0);
+    std::this_thread::sleep_for(kPreparingPause);
+    ripple_->Reset();
+    install_progress_ = 0;
+    // Stay here until the download is done and the mode changes.
+    while (!closing_ && animation_mode_ == kAnimationPreparing) std::this_thread::sleep_for(kProducerIdle);
+    return;
+  }
+  if (mode == kAnimationInstalling) {
+    ripple_->Advance(NowMs(), install_progress_);
+    ripple_->Render(work);
+    return;
+  }
+  // Done: the finished page does not show producer frames.
+  std::this_thread::sleep_for(kProducerIdle);
+}
