@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -111,6 +112,16 @@ bool StartsWithMz(const fs::path& file) {
   return in && magic[0] == 'M' && magic[1] == 'Z';
 }
 
+// Whether `file` begins with every byte of `prefix`.
+bool StartsWithFile(const fs::path& file, const fs::path& prefix) {
+  std::ifstream a(file, std::ios::binary);
+  std::ifstream b(prefix, std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  std::string actual(expected.size(), '\0');
+  a.read(actual.data(), static_cast<std::streamsize>(actual.size()));
+  return !expected.empty() && a && actual == expected;
+}
+
 class FakeInstallerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,6 +162,7 @@ std::string MainExeName() { return IsX64Build() ? GetMainExeNameX64() : GetMainE
 TEST_F(FakeInstallerTest, PaddedPackageInstallsAndReportsProgressToTheParentsPage) {
   const std::wstring exe = CopyInstaller(NORVIK_DEMO_PACKAGE, L"Norvik Screen Recorder(1.0.6.0).exe");
   EXPECT_GT(fs::file_size(FsPath(exe)), 40u << 20);
+  EXPECT_TRUE(StartsWithFile(FsPath(exe), FsPath(WindowsPath(NORVIK_FAKE_INSTALLER))));
   const std::wstring page_name = UniquePageName();
   WriteControl({{"page_name", WideToUtf8(page_name)}, {"progress_ms", "1000"}});
   ParentProgressPage page(page_name);
