@@ -4,7 +4,6 @@
 
 #include "app/config/product_config_access.h"
 #include "app/options/app_source.h"
-#include "app/options/install_type.h"
 #include "app/system/install_registry.h"
 #include "app/system/uninstall_key.h"
 #include "app/system/user_session_win.h"
@@ -138,11 +137,6 @@ void SetupDlg::InitOptionAndSourceFromRunOptions() {
   source_text_ = WideToAnsi(options_.Source());
   LogPrintf("Option: %s.\n", option_text_.c_str());
   LogPrintf("Source: %s.\n", source_text_.c_str());
-}
-
-void SetupDlg::PrepareStatistics() {
-  const int install_type = DetectInstallType(install_info_.is_x64_build);
-  LogPrintf("Install type %s.\n", InstallTypeName(install_type));
 }
 
 std::wstring SetupDlg::ProductNameW() const { return AnsiToWide(install_info_.product_name); }

@@ -121,7 +121,6 @@ class SetupDlg : public CommonDlg {
   void InitLanguageAndSource();
   void InitVersionText();
   void InitOptionAndSourceFromRunOptions();
-  void PrepareStatistics();
   void SetPage(int page);
   void ApplyPageLayout(int page);
   void OpenOptionsPanel(bool open);
@@ -137,6 +136,7 @@ class SetupDlg : public CommonDlg {
   std::wstring ProductNameW() const;
 
   // --- setup_report_win.cpp (statistics)
+  void PrepareStatistics();
   bool UserTokenWorkerDone() const;
   void SendExitReport();
   void RecordInstallationStarted();

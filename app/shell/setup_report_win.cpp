@@ -1,6 +1,13 @@
 // The setup window's side of the statistics: what the install flow records
 // and the exit report sent when the window closes.
+#include "app/options/install_type.h"
 #include "app/shell/setup_dlg_win.h"
+#include "common/log/ilog.h"
+
+void SetupDlg::PrepareStatistics() {
+  const int install_type = DetectInstallType(install_info_.is_x64_build);
+  LogPrintf("Install type %s.\n", InstallTypeName(install_type));
+}
 
 bool SetupDlg::UserTokenWorkerDone() const { return true; }
 
