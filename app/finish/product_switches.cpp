@@ -33,10 +33,6 @@ std::wstring ProductSwitches(const std::wstring& switches, const std::string& op
                           source);
 }
 
-std::wstring ProductCommandLine(const std::wstring& executable, const std::wstring& switches) {
-  return L"\"" + executable + L"\" " + switches;
-}
-
 std::wstring ProductInstallStepSwitches(const InstallStepSwitchInput& input) {
   std::wstring out = InstallSwitch(input);
   if (input.new_install) out += L" /new ";

@@ -19,10 +19,6 @@
 // (ANSI code page).
 std::wstring ProductSwitches(const std::wstring& switches, const std::string& option, const std::string& source);
 
-// The command line of a product started through a token (no separate
-// parameters): the executable in double quotes, one blank, the switches.
-std::wstring ProductCommandLine(const std::wstring& executable, const std::wstring& switches);
-
 struct InstallStepSwitchInput {
   bool auto_install = false;        // run option AutoInstall
   bool add_plan = true;             // run option AddPlan (counts with AutoInstall only)

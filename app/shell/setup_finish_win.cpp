@@ -121,11 +121,10 @@ void SetupDlg::RunProduct(const std::string& switches) {
   const std::wstring exe =
       PathJoin(install_path_, install_info_.is_x64_build ? GetMainExeNameX64W() : GetMainExeNameW());
   const std::wstring all_switches = ProductSwitches(AnsiToWide(switches), option_text_, source_text_);
-  if (IsUserAdmin()) {
-    LaunchAsDesktopUser(L"", ProductCommandLine(exe, all_switches), L"", SW_SHOWNORMAL);
-  } else {
-    LaunchAsDesktopUser(exe, all_switches, L"", SW_SHOWNORMAL);
-  }
+  // With administrator rights the launch goes through the desktop user's
+  // token and the command line is the quoted executable and the switches;
+  // without, it is a plain "open" of the executable with the switches.
+  LaunchAsDesktopUser(exe, all_switches, L"", SW_SHOWNORMAL);
   LogPrintf("Run Kel!!! %s  - %s \n", WideToAnsi(exe).c_str(), WideToAnsi(all_switches).c_str());
   LogPrintf("Finish and Close Setup!");
 }

@@ -99,6 +99,9 @@ FrameSurface& Surface() {
   return surface;
 }
 
+// The page texts use the large font in the page's small text boxes: they are
+// drawn unclipped, so a long translation or a wide speed figure is shown
+// whole instead of cut at the box's edge.
 void DrawTextIn(HDC dc, const std::wstring& text, const RECT& rect, UINT format, COLORREF colour, HFONT font) {
   if (text.empty()) return;
   SetBkMode(dc, TRANSPARENT);
@@ -268,14 +271,14 @@ void SetupDlg::DrawDownloadTexts(HDC dc) {
   const HFONT font = font_large_.get();
   if (figures.shows_figures) {
     DrawTextIn(dc, AnsiToWide(figures.speed_text), ToWinRect(paint_rects_.speed_text),
-               DT_LEFT | DT_SINGLELINE | DT_VCENTER, colour, font);
+               DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour, font);
     DrawTextIn(dc, AnsiToWide(figures.percentage_text), ToWinRect(paint_rects_.percent_text),
-               DT_RIGHT | DT_SINGLELINE | DT_VCENTER, colour, font);
+               DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour, font);
     DrawTextIn(dc, GetString(text_key::kDownloadingSetupFile), ToWinRect(paint_rects_.downloading_text),
-               DT_CENTER | DT_SINGLELINE | DT_VCENTER, colour, font);
+               DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour, font);
   } else {
     DrawTextIn(dc, GetString(static_cast<TextKey>(figures.text)), ToWinRect(paint_rects_.status_text),
-               DT_CENTER | DT_SINGLELINE | DT_VCENTER, colour, font);
+               DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour, font);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/finish/product_switches.h"
+#include "app/system/desktop_launch.h"
 #include "app/install/installer_command_line.h"
 #include "common/system/scoped_handle.h"
 #include "common/system/windows_headers.h"
@@ -72,7 +73,7 @@ TEST(ProductArgumentsTest, OptionWithBlankStaysOneArgument) {
 }
 
 TEST(ProductArgumentsTest, ExecutableWithBlanksIsTheProgramName) {
-  std::wstring line = ProductCommandLine(L"C:\\Program Files\\N\\n.exe", L" --installmode --runapp");
+  std::wstring line = DesktopLaunchCommandLine(L"C:\\Program Files\\N\\n.exe", L" --installmode --runapp");
   int count = 0;
   ScopedHandle<LocalMemoryTraits> argv(::CommandLineToArgvW(line.c_str(), &count));
   ASSERT_EQ(count, 3);

@@ -40,11 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
                     L" --installmode --option \"my trial\" /uimodule=\"my trial\" --module=\"my trial\""
                     L" --ui-module=\"my trial\""}));
 
-TEST(ProductCommandLineTest, QuotesTheExecutable) {
-  EXPECT_EQ(ProductCommandLine(L"C:\\Program Files\\N\\n.exe", L" --installmode"),
-            L"\"C:\\Program Files\\N\\n.exe\"  --installmode");
-}
-
 struct StepCase {
   const char* what;
   InstallStepSwitchInput input;
