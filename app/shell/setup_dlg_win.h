@@ -169,6 +169,8 @@ class SetupDlg : public CommonDlg {
   void ComposeFailedPage(FrameBuffer* frame);
   void ComposeFinishedPage(FrameBuffer* frame);
   void DrawDownloadTexts(HDC dc);
+  bool DownloadLineOverlaps(HDC dc, HFONT font, const std::wstring& speed, const std::wstring& middle,
+                            const std::wstring& percent) const;
   void DrawFailedText(HDC dc);
   void DrawInstallPercent(HDC dc);
   void DrawControls(HDC dc, int page);
@@ -247,6 +249,7 @@ class SetupDlg : public CommonDlg {
   ScopedFont font_small_;    // 14 pixel
   ScopedFont font_version_;  // 12 pixel
   ScopedFont font_link_hover_;
+  ScopedFont font_line_fallback_;  // 16 pixel, for a download line too wide for the large font
   // Control pictures, this window's own handles; all are loaded at
   // initialisation, so worker threads only read the map.
   std::map<int, ScopedBitmap> pictures_;

@@ -112,6 +112,14 @@ void DrawTextIn(HDC dc, const std::wstring& text, const RECT& rect, UINT format,
   if (previous != nullptr) SelectObject(dc, previous);
 }
 
+int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
+  HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  if (previous != nullptr) SelectObject(dc, previous);
+  return size.cx;
+}
+
 }  // namespace
 
 const BMData* SetupDlg::PagePicture(int id) const {
@@ -150,6 +158,7 @@ void SetupDlg::LoadPagePictures() {
   font_small_ = MakeSkinFont(window, 14, IsJapaneseSystem() ? face : std::wstring(L"ArialMT"));
   font_link_hover_ = MakeSkinFont(window, 14, IsJapaneseSystem() ? face : std::wstring(L"ArialMT"), FW_NORMAL, true);
   font_version_ = MakeSkinFont(window, 12, face);
+  font_line_fallback_ = MakeSkinFont(window, 16, face);
 }
 
 void SetupDlg::StartPaintThread() {
@@ -268,18 +277,38 @@ void SetupDlg::DrawDownloadTexts(HDC dc) {
   RecordDownloadFigures(figures);
 
   const COLORREF colour = GetPageColors()[0];
-  const HFONT font = font_large_.get();
-  if (figures.shows_figures) {
-    DrawTextIn(dc, AnsiToWide(figures.speed_text), ToWinRect(paint_rects_.speed_text),
-               DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour, font);
-    DrawTextIn(dc, AnsiToWide(figures.percentage_text), ToWinRect(paint_rects_.percent_text),
-               DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour, font);
-    DrawTextIn(dc, GetString(text_key::kDownloadingSetupFile), ToWinRect(paint_rects_.downloading_text),
-               DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour, font);
-  } else {
+  if (!figures.shows_figures) {
     DrawTextIn(dc, GetString(static_cast<TextKey>(figures.text)), ToWinRect(paint_rects_.status_text),
-               DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour, font);
+               DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour, font_large_.get());
+    return;
   }
+  const std::wstring speed = AnsiToWide(figures.speed_text);
+  const std::wstring percent = AnsiToWide(figures.percentage_text);
+  const std::wstring middle = GetString(text_key::kDownloadingSetupFile);
+  // The three texts share one line; where the large font would make them
+  // run into each other (a long translation, a wide speed figure), the line
+  // is drawn in the smaller font instead.
+  HFONT font = font_large_.get();
+  if (DownloadLineOverlaps(dc, font, speed, middle, percent)) font = font_line_fallback_.get();
+  DrawTextIn(dc, speed, ToWinRect(paint_rects_.speed_text), DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, colour,
+             font);
+  DrawTextIn(dc, percent, ToWinRect(paint_rects_.percent_text), DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP,
+             colour, font);
+  DrawTextIn(dc, middle, ToWinRect(paint_rects_.downloading_text), DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP,
+             colour, font);
+}
+
+bool SetupDlg::DownloadLineOverlaps(HDC dc, HFONT font, const std::wstring& speed, const std::wstring& middle,
+                                    const std::wstring& percent) const {
+  const RECT speed_box = ToWinRect(paint_rects_.speed_text);
+  const RECT middle_box = ToWinRect(paint_rects_.downloading_text);
+  const RECT percent_box = ToWinRect(paint_rects_.percent_text);
+  const int speed_right = speed_box.left + TextWidth(dc, font, speed);
+  const int percent_left = percent_box.right - TextWidth(dc, font, percent);
+  const int middle_width = TextWidth(dc, font, middle);
+  const int middle_centre = (middle_box.left + middle_box.right) / 2;
+  constexpr int kGap = 8;
+  return speed_right + kGap > middle_centre - middle_width / 2 || middle_centre + middle_width / 2 + kGap > percent_left;
 }
 
 void SetupDlg::DrawInstallPercent(HDC dc) {
