@@ -142,6 +142,7 @@ void SetupDlg::InitOptionAndSourceFromRunOptions() {
 std::wstring SetupDlg::ProductNameW() const { return AnsiToWide(install_info_.product_name); }
 
 int SetupDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  ++paint_generation_;
   switch (message) {
     case WM_CLOSE:
       return OnClose();
@@ -299,6 +300,7 @@ void Apply(CommonCtrl* control, const std::optional<bool>& visible) {
 }  // namespace
 
 void SetupDlg::ApplyPageLayout(int page) {
+  ++paint_generation_;
   const PageControls decision =
       SetPageDecision(page, download_done_, restart_needed_, install_succeeded_ != 0, initial_install_rect_);
   if (decision.close_bitmaps) {

@@ -162,6 +162,8 @@ class SetupDlg : public CommonDlg {
   void LoadPagePictures();
   void StartPaintThread();
   void PaintLoop();
+  void PaintPage(bool forced);
+  void RefreshDownloadFigures();
   void StartFrameProducer();
   void ProduceFrames();
   void RenderProducerFrame(FrameBuffer* work);
@@ -289,6 +291,29 @@ class SetupDlg : public CommonDlg {
   std::string speed_text_;      // paint thread (under paint_mutex_)
   FrameBuffer display_;         // under paint_mutex_
   FrameBuffer animation_frame_;  // under paint_mutex_
+  DownloadPageFigures download_figures_;  // under paint_mutex_
+  // What the last painted picture showed; an unchanged page is not painted
+  // again (see PaintPage).
+  struct PaintKey {
+    int page = -1;
+    uint64_t generation = 0;
+    int download_percent = 0;
+    bool download_done = false;
+    bool panel_open = false;
+    int install_percent = 0;
+    int animation_mode = 0;
+    std::string figures_text;
+    bool operator==(const PaintKey& o) const {
+      return page == o.page && generation == o.generation && download_percent == o.download_percent &&
+             download_done == o.download_done && panel_open == o.panel_open && install_percent == o.install_percent &&
+             animation_mode == o.animation_mode && figures_text == o.figures_text;
+    }
+  };
+  PaintKey CurrentPaintKey() const;
+  PaintKey last_paint_key_;  // under paint_mutex_
+  // Counts the changes the paint key cannot see: every message the window
+  // receives (mouse, timers, commands) and every page layout change.
+  std::atomic<uint64_t> paint_generation_{0};
   std::unique_ptr<FrameHandOver> hand_over_;
   std::unique_ptr<RippleAnimation> ripple_;  // producer thread
   RingPlacement ring_placement_;  // set when the pictures are loaded

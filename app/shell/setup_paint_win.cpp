@@ -167,24 +167,57 @@ void SetupDlg::StartPaintThread() {
 
 void SetupDlg::PaintLoop() {
   while (!closing_) {
-    OnPaint();
+    PaintPage(false);
     std::this_thread::sleep_for(page_ == kPageWorking ? kWorkingPageInterval : kOtherPageInterval);
   }
 }
 
 void SetupDlg::OnPaint() {
-  // WM_PAINT must validate the window even when the paint thread draws.
+  // WM_PAINT must validate the window even when the paint thread draws, and
+  // always gets a whole new picture (the window may have been uncovered).
   ValidateRect(GetWindow(), nullptr);
+  PaintPage(true);
+}
+
+SetupDlg::PaintKey SetupDlg::CurrentPaintKey() const {
+  PaintKey key;
+  key.page = page_;
+  key.generation = paint_generation_;
+  key.download_percent = download_percent_;
+  key.download_done = download_done_;
+  key.panel_open = panel_open_;
+  key.install_percent = install_progress_ / 10;
+  key.animation_mode = animation_mode_;
+  return key;
+}
+
+// The pages change only when something the window shows changes: a message
+// to the window (mouse, timer, command), a page or progress change from a
+// worker, new download figures or a new animation frame. Recomposing an
+// unchanged page every 10 ms would keep a core busy for nothing, so an
+// unchanged page is left as it is on the screen.
+void SetupDlg::PaintPage(bool forced) {
   if (closing_) return;
   std::lock_guard<std::mutex> lock(paint_mutex_);
-  const int page = page_;
+  PaintKey key = CurrentPaintKey();
+  const int page = key.page;
+  bool new_frame = false;
+  if (page == kPageWorking && key.download_done) {
+    new_frame = hand_over_->Take(&animation_frame_);
+  } else if (page == kPageWorking) {
+    RefreshDownloadFigures();
+    key.figures_text = download_figures_.speed_text + "|" + download_figures_.percentage_text + "|" +
+                       std::to_string(static_cast<int>(download_figures_.text)) +
+                       (download_figures_.shows_figures ? "|1" : "|0");
+  }
+  if (!forced && !new_frame && key == last_paint_key_) return;
+  last_paint_key_ = key;
   switch (page) {
     case kPageOptions:
       ComposeOptionsPage(&display_);
       break;
     case kPageWorking:
-      if (download_done_) {
-        hand_over_->Take(&animation_frame_);
+      if (key.download_done) {
         CopyPixels(&display_, animation_frame_, 0, 0);
       } else if (const BMData* background = PagePicture(kPicturePage)) {
         CopyPixels(&display_, background->Pixels(), 0, 0);
@@ -266,16 +299,20 @@ void SetupDlg::DrawControls(HDC dc, int page) {
   }
 }
 
-void SetupDlg::DrawDownloadTexts(HDC dc) {
+// The download page refresh: a progress snapshot of the engine becomes the
+// page's figures, the diagnostics list and the statistics' figures.
+void SetupDlg::RefreshDownloadFigures() {
   std::shared_ptr<IDownloader> engine = CurrentEngine();
   DownloadProgress progress;
   if (engine) engine->GetProgress(&progress);
   const ProgressView view = ProgressViewOf(progress);
-  const DownloadPageFigures figures =
-      ComputeDownloadPageFigures(view, NowMs(), download_start_tick_, speed_sampler_);
+  download_figures_ = ComputeDownloadPageFigures(view, NowMs(), download_start_tick_, speed_sampler_);
   WithInfoView([&view](InfoViewDlg& info_view) { info_view.Refresh(view); });
-  RecordDownloadFigures(figures);
+  RecordDownloadFigures(download_figures_);
+}
 
+void SetupDlg::DrawDownloadTexts(HDC dc) {
+  const DownloadPageFigures& figures = download_figures_;
   const COLORREF colour = GetPageColors()[0];
   if (!figures.shows_figures) {
     DrawTextIn(dc, GetString(static_cast<TextKey>(figures.text)), ToWinRect(paint_rects_.status_text),
