@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "report/record/json_object.h"
 
@@ -27,12 +28,16 @@ bool IsSecretName(const char* name) {
 }
 
 void RedactSecrets(cJSON* item) {
+  std::vector<std::string> secret_names;
   for (cJSON* child = item != nullptr ? item->child : nullptr; child != nullptr; child = child->next) {
     if (IsSecretName(child->string) && !cJSON_IsObject(child) && !cJSON_IsArray(child)) {
-      cJSON_ReplaceItemViaPointer(item, child, cJSON_CreateString("***"));
-      return RedactSecrets(item);  // the list changed under us: start again
+      secret_names.push_back(child->string);
+    } else {
+      RedactSecrets(child);
     }
-    RedactSecrets(child);
+  }
+  for (const std::string& name : secret_names) {
+    cJSON_ReplaceItemInObjectCaseSensitive(item, name.c_str(), cJSON_CreateString("***"));
   }
 }
 
