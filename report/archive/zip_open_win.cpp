@@ -1,7 +1,11 @@
-#include <minizip/iowin32.h>
-#include <minizip/zip.h>
-
+// iowin32.h uses Windows types and zlib's OF() macro without including
+// their headers, so <windows.h> and zip.h come first.
+// clang-format off
 #include "common/system/windows_headers.h"
+#include <minizip/zip.h>
+#include <minizip/iowin32.h>
+// clang-format on
+
 #include "report/archive/jzip.h"
 
 void* OpenZipForWriting(const std::wstring& path) {
