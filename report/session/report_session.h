@@ -4,16 +4,42 @@
 // thread, and runs the exit report.
 //
 // How the window uses it:
-//   1. At initialisation (window thread), after the run options are known:
+//   1. At initialisation (window thread), after the run options are known,
+//      in place of "prepare the statistics record, start its first report
+//      and the user-token worker":
 //        ReportSessionSetup setup;
-//        setup.record = ...;  // product values, see InstallReportSetup
-//        FillSystemFacts(&setup.record);  // machine id, Windows name, ...
-//        setup.token.service_url = deployment.user_profile_url; (and test url)
-//        setup.install_folder = the install folder the window shows;
+//        InstallReportSetup& r = setup.record;
+//        r.endpoint = config.GetStatsUrl();
+//        r.product_key = config.GetProductKey();
+//        r.option = OptionText; r.source = SourceText;  // after the run options
+//        r.log_path = ProductDocFolder() + L"\\Log\\installEx.log";
+//        r.version_text = VersionText;                   // "1.0.0.2"
+//        r.product_name = config.GetProductName();
+//        r.web_domain = config.GetWebDomain();
+//        r.product_id = IsX64Build ? config.GetProductIdX64() : config.GetProductId();
+//        r.account = "";  // the account text of the registration key, if any
+//        r.install_type = "new" / "reinstall" / "overwrite";
+//        r.x64_build = IsX64Build; r.auto_install = AutoInstall;
+//        r.app_source = AppSource; r.interface_language = the current language code;
+//        FillSystemFacts(&r);  // machine id, Windows name, 64-bit Windows, locale language
+//        setup.token.service_url = CurrentDeployment().user_profile_url;
+//        setup.token.test_service_url = CurrentDeployment().user_profile_test_url;
+//        setup.install_folder = InstallPath;  // where the token checker looks
 //        session = std::make_unique<ReportSession>(std::move(setup));
 //        session->StartStartReport();
-//   2. While the install flow runs (install thread, window thread for the
-//      progress figures): the recording calls below, in the flow's order.
+//   2. While the install flow runs, the recording calls below:
+//        MarkStarted()            install thread, when the install action begins
+//        DownloadStarted()        install thread, before the engine starts
+//        UpdateProgress(f.statistics_percentage, f.rate, f.average_speed,
+//                       engine.IsUsingCdn())
+//                                 window thread, at each download page refresh
+//                                 (f: ComputeDownloadPageFigures)
+//        DownloadFinished(engine) install thread, after the download ended and
+//                                 before Stop (reads the engine's diagnostics)
+//        InstallStarted()         install thread, before the installer runs
+//        InstallFinished(ok, code, text, thank_you_shown)
+//                                 registration (success) or the install flow
+//                                 (failure)
 //   3. On close (the window's exit thread, after the window hid itself):
 //        ReportSession::ExitReportOutcome outcome = session->RunExitReport(input);
 //      It returns once the final report was delivered or given up; then the
