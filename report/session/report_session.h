@@ -59,9 +59,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "report/record/install_report.h"
 #include "report/upload/report_sender.h"
