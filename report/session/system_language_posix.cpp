@@ -1,0 +1,3 @@
+#include "report/session/system_language.h"
+
+std::string SystemLanguageName() { return "English"; }

@@ -1,0 +1,154 @@
+// The user token service against the test user-profile service: the request
+// it sends, the answers it accepts or logs, the 30-day cache rule, the
+// cookie-token flag, and that no token value reaches the setup log.
+#include <gtest/gtest.h>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+
+#include "report/record/json_object.h"
+#include "report/token/token_cache.h"
+#include "report/token/token_service.h"
+#include "report/token/web_stats_manager.h"
+#include "report_services_support.h"
+#include "report_test_support.h"
+#include "testing/farm/address_block.h"
+
+namespace {
+
+using testservices::TestService;
+
+constexpr int kAnswersBlock = 153;
+constexpr int kCacheBlock = 154;
+constexpr char kToken[] = "tok-SECRET-4711";
+
+class TokenServiceTest : public reporttest::ScratchTest {
+ protected:
+  TokenServiceSetup SetupFor(const TestService& profile) const {
+    TokenServiceSetup setup;
+    setup.service_url = profile.Url("/api/user/info");
+    setup.test_service_url = setup.service_url;
+    setup.cache_folder = folder_.wstring();
+    setup.transfer_timeout_seconds = 2;
+    setup.finished_poll = std::chrono::milliseconds(20);
+    setup.checker_wait = std::chrono::milliseconds(50);
+    return setup;
+  }
+
+  reporttest::ManualClock clock_;
+  InstallReport report_{reporttest::SampleSetup(), clock_.AsReportClock()};
+};
+
+TEST_F(TokenServiceTest, AnswersDecideTheDocumentAndWhatIsLogged) {
+  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kAnswersBlock);
+  const struct {
+    const char* mode;
+    const char* log_text;  // a line that must appear
+    bool document;         // a document with the token results
+  } cases[] = {
+      {"ok", "Check web api version,1.0", true},
+      {"cscode1", "Get cscode from Web stats failed, {\"cscode\":1}", false},
+      {"no-version", "Parse api version failed,", false},
+      {"http-500", "Get cscode from Web stats failed, (34 bytes, not JSON)", false},
+      {"hang", "error curl post: Timeout was reached", false},
+  };
+  int octet = 20;
+  for (const auto& c : cases) {
+    TestService profile({"profile", block.Host(octet++), c.mode, {"--token", kToken}});
+    InstallReport report(reporttest::SampleSetup(), clock_.AsReportClock());
+    reporttest::CapturedLog log;
+    const std::string document = FetchUserDocument(report, SetupFor(profile));
+
+    EXPECT_TRUE(log.Contains(c.log_text)) << c.mode;
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+    JsonPtr parsed = ParseJson(document);
+    EXPECT_EQ(JsonTextMember(cJSON_GetObjectItemCaseSensitive(parsed.get(), "user_info"), "token_id"),
+              c.document ? kToken : "")
+        << c.mode;
+    EXPECT_EQ(KeptTokenId(), c.document ? kToken : "") << c.mode;
+    EXPECT_EQ(report.UserDocument(), document) << c.mode;
+    // An empty token makes the final report say the cookie token is used.
+    JsonPtr final_object = report.BuildFinalObject(FinalReportRecord());
+    EXPECT_EQ(JsonTextMember(final_object.get(), "use_cookies_token"), c.document ? "false" : "true") << c.mode;
+    if (c.document) {
+      EXPECT_EQ(JsonTextMember(parsed.get(), "update_time"),
+                boost::gregorian::to_simple_string(boost::gregorian::day_clock::local_day()));
+    }
+  }
+}
+
+TEST_F(TokenServiceTest, RequestBodyNamesThisMachineAndProduct) {
+  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kAnswersBlock);
+  TestService profile({"profile", block.Host(30), "ok", {}});
+  FetchUserDocument(report_, SetupFor(profile));
+  const auto requests = profile.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "/api/user/info");
+  EXPECT_EQ(requests[0].body,
+            R"({"machine_id":"00-1a-2b-3c-4d-5e", "email":"", "domain":"norvik.example", "app_id":"NorvikScreenRecorder", "app_platform":"x86", "app_version":"1"})");
+}
+
+// A cache with the service's format version and a token stays for 30 days;
+// on the 31st day the service's document replaces it (in memory: the setup
+// never writes the cache).
+TEST_F(TokenServiceTest, CachedDocumentIsKeptThirtyDaysAndReplacedOnTheThirtyFirst) {
+  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kCacheBlock);
+  TestService profile({"profile", block.Host(20), "ok", {"--token", "fresh-token"}});
+  const boost::gregorian::date today(2024, 9, 20);
+  const struct {
+    int age_days;
+    const char* token;
+  } cases[] = {{30, "cached-token"}, {31, "fresh-token"}};
+  for (const auto& c : cases) {
+    const std::string cached = std::string(R"({"api_version":1,"user_info":{"token_id":"cached-token"},"update_time":")") +
+                               boost::gregorian::to_simple_string(today - boost::gregorian::days(c.age_days)) + "\"}";
+    ASSERT_TRUE(WriteTokenCache(TokenCachePath(folder_.wstring()), cached));
+    WebStatsConfig config = SetupTokenClientConfig(report_, SetupFor(profile));
+    config.today = [today] { return today; };
+    WebStatsManager client(config);
+    EXPECT_EQ(client.GetDocument(), cached);
+    client.Start();
+    for (int i = 0; i < 200 && !client.IsFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(client.IsFinished());
+    EXPECT_EQ(client.GetTokenId(), c.token) << c.age_days;
+    client.Stop();
+    std::string still_cached;
+    ASSERT_TRUE(ReadTokenCache(TokenCachePath(folder_.wstring()), &still_cached));
+    EXPECT_EQ(still_cached, cached);
+  }
+}
+
+TEST_F(TokenServiceTest, AClientThatWritesTheCacheReplacesItWhole) {
+  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kCacheBlock);
+  TestService profile({"profile", block.Host(21), "ok", {"--token", "fresh-token"}});
+  WebStatsConfig config = SetupTokenClientConfig(report_, SetupFor(profile));
+  config.write_cache = true;
+  std::vector<std::string> lines;
+  WebStatsManager client(config);
+  client.SetLogger([&lines](const std::string& line) { lines.push_back(line); });
+  client.Start();
+  for (int i = 0; i < 200 && !client.IsFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(client.IsFinished());
+  std::string cached;
+  ASSERT_TRUE(ReadTokenCache(TokenCachePath(folder_.wstring()), &cached));
+  EXPECT_EQ(cached, client.GetDocument());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "CheckNewVersion: Update cache file success\n"), lines.end());
+  EXPECT_FALSE(Exists(folder_.wstring() + L"/65518339-F04A-4B70-839E-FD168961FDV1.part"));
+}
+
+TEST_F(TokenServiceTest, TokenCheckerLogsAMissingCheckerAndMarksTheCheckFinished) {
+  Write("product.exe", "MZ");
+  reporttest::CapturedLog log;
+  TokenServiceSetup setup;
+  setup.checker_wait = std::chrono::milliseconds(50);
+  CheckCookieToken(folder_.wstring(), report_, setup);
+  EXPECT_TRUE(report_.CookieCheckFinished());
+  EXPECT_TRUE(log.Contains("TokenChecker not found,wait 2 s"));
+  EXPECT_TRUE(log.Contains("product.exe|"));
+  EXPECT_TRUE(log.Contains("Get Token From Cookies return: 0 "));
+
+  InstallReport untouched(reporttest::SampleSetup(), clock_.AsReportClock());
+  CheckCookieToken(std::wstring(), untouched, setup);
+  EXPECT_FALSE(untouched.CookieCheckFinished());
+}
+
+}  // namespace
