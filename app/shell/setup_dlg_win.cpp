@@ -13,6 +13,7 @@
 #include "common/log/ilog.h"
 #include "common/text/text_convert.h"
 #include "report/identity/machine_id.h"
+#include "report/session/report_session.h"
 #include "resources/resource_ids.h"
 #include "ui/dialogs/message_box_layout.h"
 #include "ui/dialogs/message_boxes_win.h"
@@ -444,6 +445,10 @@ void SetupDlg::JoinThreads() {
     retired.swap(retired_engines_);
   }
   for (std::thread& thread : retired) thread.join();
-  std::lock_guard<std::mutex> lock(progress_page_mutex_);
-  progress_page_.Close();
+  {
+    std::lock_guard<std::mutex> lock(progress_page_mutex_);
+    progress_page_.Close();
+  }
+  // The session's destructor stops its retries and joins its threads.
+  report_session_.reset();
 }

@@ -99,6 +99,8 @@ struct ExitMarks {
   std::atomic<bool> installation_done{false};
 };
 
+class ReportSession;
+
 class SetupDlg : public CommonDlg {
  public:
   explicit SetupDlg(const RunOptions& options);
@@ -143,7 +145,7 @@ class SetupDlg : public CommonDlg {
   void RecordDownloadStarted();
   void RecordDownloadFinished(const IDownloader& engine);
   void RecordInstallerStarted();
-  void RecordInstallFinished(bool succeeded);
+  void RecordInstallFinished(bool succeeded, bool thank_you_shown);
   std::string AccountText() const;
   std::string UserToken() const;
 
@@ -232,6 +234,10 @@ class SetupDlg : public CommonDlg {
   int cfg_flag_ = -1;
   bool store_source_ = false;
   InstallInfo install_info_;
+
+  // The run's statistics: made at initialisation, destroyed after every
+  // thread of the window has ended.
+  std::unique_ptr<ReportSession> report_session_;
 
   mutable std::mutex close_reason_mutex_;
   std::string close_reason_;

@@ -254,7 +254,7 @@ void SetupDlg::RunInstaller() {
       SetPage(kPageFinished);
       LogPrintf("Install File FAILED error code = %0X, last error = %d.\n", static_cast<unsigned>(run.instance),
                 package_error_.load());
-      RecordInstallFinished(false);
+      RecordInstallFinished(false, false);
       return;
     }
     marks_.launch_refused = true;
@@ -277,9 +277,9 @@ void SetupDlg::RunInstaller() {
 }
 
 void SetupDlg::FinishInstallerRun(bool new_install, bool companion, bool created_page) {
-  marks_.last_shell_execute = ShowFinishWebPage(new_install, companion);
+  const bool thank_you_shown = ShowFinishWebPage(new_install, companion) != 0;
   marks_.installation_done = true;
-  RecordInstallFinished(true);
+  RecordInstallFinished(true, thank_you_shown);
   ReportInstallProgress(1, 100);
   if (created_page) {
     std::lock_guard<std::mutex> lock(progress_page_mutex_);

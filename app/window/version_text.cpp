@@ -46,8 +46,6 @@ VersionInfo FallbackVersion() {
 
 }  // namespace
 
-std::string VersionWithoutDots(const std::string& version) { return WithoutChars(version, "."); }
-
 VersionInfo ParseVersionText(const std::optional<std::string>& resource_text,
                              const std::wstring& official_replacement) {
   if (!resource_text || resource_text->size() < kMinVersionTextLength) return FallbackVersion();

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "common/text/version_digits.h"  // VersionWithoutDots
+
 // The version of the install-info record when the resource is missing or
 // too short to hold one.
 constexpr const char* kFallbackInstallVersion = "1.0.0.1";
@@ -45,5 +47,3 @@ struct VersionInfo {
 VersionInfo ParseVersionText(const std::optional<std::string>& resource_text,
                              const std::wstring& official_replacement);
 
-// `version` without its dots: "1.0.0.2" -> "1002".
-std::string VersionWithoutDots(const std::string& version);

@@ -18,14 +18,6 @@ std::string ReportLocalTimeText(const std::tm& t) {
   return text;
 }
 
-std::string VersionWithoutDots(const std::string& version_text) {
-  std::string digits;
-  for (char c : version_text) {
-    if (c != '.') digits += c;
-  }
-  return digits;
-}
-
 const char* PlatformText(bool is_64bit) { return is_64bit ? "x64" : "x86"; }
 
 std::string NewRunIdentifier() {

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "common/text/version_digits.h"  // VersionWithoutDots
+
 // "%02d:%02d:%02d" of hours (not limited to 24), minutes and seconds; an
 // empty text for a negative duration (an end that was never recorded).
 std::string DurationText(int64_t seconds);
@@ -13,8 +15,6 @@ std::string DurationText(int64_t seconds);
 // "%d-%02d-%02d_%02d:%02d:%02d" of the local time.
 std::string ReportLocalTimeText(const std::tm& local_time);
 
-// The product version text without its dots: "1.0.0.2" gives "1002".
-std::string VersionWithoutDots(const std::string& version_text);
 
 // "x64" or "x86".
 const char* PlatformText(bool is_64bit);
