@@ -1,4 +1,5 @@
 // The begin step, the range workers and what the dispatcher asks of the engine.
+#include <algorithm>
 #include <memory>
 
 #include "common/log/ilog.h"
@@ -16,7 +17,7 @@ HResult DownloaderCurl::BeginDownload(const DownloadJob& job) {
   DownloadJob checked = job;
   if (CheckDownload(checked) != kS_OK) {
     LogPrintf("Error : BeginDownload (CheckDownload(siItem) != S_OK).\n");
-    state_.store(static_cast<int32_t>(DownloadState::Failed));
+    SetState(DownloadState::Failed);
     SetError(DownloadError::DownloadCheckUrlError);
     return kE_FAIL;
   }
@@ -87,8 +88,8 @@ HResult DownloaderCurl::InitDownload() {
   }
   for (const DownloadItemPtr& item : planned) BeginDownloadItem(item);
 
-  dispatcher_thread_ = std::thread([this] { dispatcher_.Run(); });
-  LogPrintf("Download_InitDownload : start download dispatch, thread(%d).\n", 0);
+  const int32_t dispatcher = threads_.Spawn([this] { dispatcher_.Run(); });
+  LogPrintf("Download_InitDownload : start download dispatch, thread(%d).\n", dispatcher);
   if (planned.empty()) CheckFinish(nullptr);  // an empty package: nothing to fetch, only to check
   return kS_OK;
 }
@@ -107,7 +108,7 @@ HResult DownloaderCurl::BeginDownloadItem(const DownloadItemPtr& item) {
   ITransferOwner& owner = *this;
   auto transfer = std::make_shared<RangeTransfer>(item, owner);
   int32_t thread = -1;
-  if (transfer->Configure(proxy, file_size_.load())) thread = workers_.Spawn([transfer] { transfer->Run(); });
+  if (transfer->Configure(proxy, file_size_.load())) thread = threads_.Spawn([transfer] { transfer->Run(); });
   if (thread < 0) {
     // Left for the dispatcher, which hands failed ranges to other mirrors.
     item->status.store(E_Status_Fail);
@@ -132,7 +133,8 @@ size_t DownloaderCurl::WriteAt(uint64_t offset, const char* data, size_t size) {
 }
 
 void DownloaderCurl::OnTransferReturned(const DownloadItemPtr& item) {
-  CheckFinish(item);
+  // A worker of a download that a new start has replaced checks nothing.
+  if (items_.Holds(item)) CheckFinish(item);
   dispatcher_.Wake();
 }
 
@@ -148,8 +150,14 @@ bool DownloaderCurl::IsCdnMirrorUrl(const std::string& url) const {
   return cdn_.valid && cdn_.url == url;
 }
 
-std::string DownloaderCurl::BestUrlAvoiding(const std::string& avoid) {
-  std::string url = selector_->BestUrl(items_.Snapshot(), avoid);
+std::string DownloaderCurl::BestUrlAvoiding(const std::vector<std::string>& avoid) {
+  std::vector<DownloadItemInfo> items = items_.Snapshot();
+  items.erase(std::remove_if(items.begin(), items.end(),
+                             [&avoid](const DownloadItemInfo& item) {
+                               return std::find(avoid.begin(), avoid.end(), item.url) != avoid.end();
+                             }),
+              items.end());
+  std::string url = selector_->BestUrl(items, std::string());
   if (!url.empty() && selector_->IsCdnUrl(url)) used_cdn_.store(true);
   return url;
 }
@@ -164,6 +172,9 @@ std::string DownloaderCurl::SwitchToCdn(const std::string& given_up_url, SwitchR
   return cdn_.url;
 }
 
+// The error waits for the final check after the loop (AfterDispatch), which
+// ends the download with it unless the file verifies or the download has
+// already ended another way.
 void DownloaderCurl::GiveUp(const DownloadItemInfo& item) {
   running_.store(false);
   const size_t scheme = item.url.find("http://");
@@ -172,7 +183,11 @@ void DownloaderCurl::GiveUp(const DownloadItemInfo& item) {
     const size_t host = scheme + 7;
     LogPrintf("Download_Dispatch link :(%s).\n", item.url.substr(host, path - host).c_str());
   }
-  SetError(repairing_.load() ? DownloadError::RepairFailError : DownloadError::DispatchFailError);
+  {
+    std::lock_guard<std::mutex> lock(outcome_mutex_);
+    if (ended_) return;
+    give_up_error_ = repairing_.load() ? DownloadError::RepairFailError : DownloadError::DispatchFailError;
+  }
   transfer_error_.store(item.transfer_result);
   std::lock_guard<std::mutex> lock(info_mutex_);
   last_fail_link_ = item.url;

@@ -43,7 +43,8 @@ constexpr long kReceiveBufferBytes = 256 * 1024;
 // manifest): signals off (the handle runs on an engine thread), the
 // low-speed and total bounds above, `user_agent`, redirects followed, an
 // error answer failing the transfer (an error page is not file data), and
-// verified TLS peers.
+// the secure transport of curl_handle.h (http and https only, verified TLS
+// peers).
 void ApplyFileTransferOptions(CURL* handle, const char* user_agent);
 
 class RangeTransfer {
