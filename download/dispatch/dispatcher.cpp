@@ -156,6 +156,9 @@ DownloadItemPtr Dispatcher::PickRangeToSplit() const {
   uint64_t largest = 0;
   for (const DownloadItemPtr& item : host_.Items().Items()) {
     if (item->status.load() != E_Status_Runing) continue;
+    // A repair stays whole on the one mirror chosen for it, so each repair
+    // of a chunk tries exactly one mirror that has not served it yet.
+    if (item->origin.repair_chunk >= 0) continue;
     const uint64_t current = item->current.load();
     const uint64_t last = item->end.load();
     const uint64_t remaining = last > current ? last - current : 0;

@@ -4,7 +4,8 @@
 // where its data stopped, to the fastest other mirror or to the CDN; a range
 // without data for the stall limit is cut at its position and its rest handed
 // over the same way; when a range has finished while fewer ranges run than
-// the target, the largest open range is split in two. When no mirror can
+// the target, the largest open range is split in two (never a repair, which
+// stays on the one mirror chosen for it). When no mirror can
 // take over a failed range, the dispatcher gives up.
 //
 // A range never goes back to a mirror on which it failed or stalled without

@@ -77,6 +77,7 @@ struct ItemSpec {
   int32_t status;
   uint32_t quiet_ms = 0;  // since its last data
   std::vector<std::string> failed_on = {};
+  int64_t repair_chunk = -1;
 };
 
 struct RuleCase {
@@ -127,6 +128,9 @@ std::vector<RuleCase> RuleCases() {
       {"a finished range frees a connection: the largest open range is split in half",
        {{kA, 0, 0, 2000000, kRun}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}, {kB, 500}}, false, 0, kRun,
        1000000, kB, 1000000, 2000000, ItemRole::Split},
+      {"a repair is never split",
+       {{kA, 0, 0, 2000000, kRun, 0, {}, 3}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}, {kB, 500}}, false, 0,
+       kRun, 2000000, ""},
       {"a range with less than 512,000 bytes left is not split",
        {{kA, 0, 0, 511999, kRun}, {kB, 512000, 600000, 600000, kOk}}, {{kB, 500}}, false, 0, kRun, 511999, ""},
       {"a split with no other mirror goes to the CDN",
@@ -149,6 +153,7 @@ TEST(EngineDispatchRules, OnePassOverEachSituation) {
     for (const ItemSpec& spec : c.items) {
       ItemOrigin origin;
       origin.failed_on = spec.failed_on;
+      origin.repair_chunk = spec.repair_chunk;
       const DownloadItemPtr item = host.items.Add(spec.url, spec.start, spec.end, now - spec.quiet_ms, origin);
       item->current.store(spec.current);
       item->status.store(spec.status);

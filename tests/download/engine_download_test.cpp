@@ -273,9 +273,9 @@ TEST(EngineDownload, FirstEndWinsWithItsStateAndErrorTogether) {
     settings.cdn_markers.push_back(farm.CdnMarker());
     settings.repair_limits.total_ms = 0;  // up as soon as a repair has begun
     settings.dispatch_timing.period_ms = 20;
+    EventLog events;  // outlives the engine, whose threads call it
     std::unique_ptr<IDownloader> engine;
     ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
-    EventLog events;
     engine->SetEventCallback(events.Callback());
     ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), scratch.File("package.exe")), kS_OK);
     const auto end = events.WaitForEnd(std::chrono::seconds(60));
