@@ -9,12 +9,15 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <cstdlib>
 #include <set>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/hash/md5.h"
+#include "download/mirrors/mirror_choice.h"
+#include "testing/farm/nginx_mirror.h"
 #include "download/engine/idownloader.h"
 #include "testing/farm/mirror_farm.h"
 #include "testing/farm/scratch_dir.h"
@@ -46,6 +49,7 @@ constexpr int kManyDamagingBlock = 45;
 constexpr int kSkipRangeBlock = 46;
 constexpr int kErrorAnswerBlocks = 47;  // 47-48, one per case
 constexpr int kDyingBlocks = 50;        // 50-54, one per case
+constexpr int kUntrustedTlsBlock = 63;
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -339,6 +343,76 @@ TEST(EngineFaults, DownloadOnDyingMirrorsEndsInBoundedTime) {
       ExpectVerified(farm, run);
     }
   }
+}
+
+// Takes the job's mirrors as they stand, in manifest order, without probing:
+// so a range goes to a mirror that the size query would have refused.
+class UncheckedMirrorSelector final : public IMirrorSelector {
+ public:
+  MirrorCheckResult CheckMirrors(const DownloadJob& job, const MirrorCheckContext&) override {
+    MirrorCheckResult result;
+    result.all_urls.assign(job.urls.begin(), job.urls.end());
+    for (const UrlCfg& url : job.urls) {
+      if (url.valid) result.chosen.push_back(url);
+    }
+    return result;
+  }
+  bool IsCdnUrl(const std::string&) const override { return false; }
+  std::string HostOfUrl(const std::string&) const override { return std::string(); }
+  std::string BestUrl(const std::vector<DownloadItemInfo>& items, const std::string& avoid) const override {
+    return BestUrlOf(items, avoid, CdnIdentity());
+  }
+};
+
+// A certificate authority and a server certificate for `address`, made with
+// the openssl command line in `dir`; false when openssl failed.
+bool MakeServerCertificate(const std::string& dir, const std::string& address) {
+  const std::string commands =
+      "cd '" + dir + "' && "
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=NorvikTestCA && "
+      "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=" + address + " && "
+      "printf 'subjectAltName=IP:" + address + "\\n' > san.ext && "
+      "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+      "-extfile san.ext";
+  return std::system(("(" + commands + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+// TLS peers are verified: an HTTPS mirror whose certificate comes from an
+// issuer nobody trusts gets no byte into the file, and its ranges are handed
+// to the other mirrors.
+TEST(EngineFaults, HttpsMirrorWithAnUntrustedIssuerIsRefused) {
+  MirrorFarmOptions options;
+  options.package_size = 4 * PackageFile::kChunkSize + 99;
+  for (int s = 2; s < MirrorFarm::kMirrorCount; ++s) options.slots[static_cast<size_t>(s)].kind = FarmSlot::Kind::Down;
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kUntrustedTlsBlock), options);
+  testfarm::ScratchDir scratch("engine-untrusted-tls");
+  const std::string address = farm.Block().Host(20);
+  ASSERT_TRUE(MakeServerCertificate(scratch.Path(), address));
+  testfarm::NginxMirrorOptions tls;
+  tls.address = address;
+  tls.port = 443;
+  tls.package_path = farm.Package().Path();
+  tls.tls_certificate = scratch.File("server.pem");
+  tls.tls_key = scratch.File("server.key");
+  testfarm::NginxMirror https_mirror(tls);
+  const std::vector<std::string> urls = {https_mirror.Url(), farm.Url(0), farm.Url(1)};
+  const std::string manifest =
+      ManifestXml(farm.Package().Size(), urls, farm.Package().Md5(), farm.Package().ChunkMd5s());
+  DownloaderSettings settings;
+  settings.mirror_selector = std::make_shared<UncheckedMirrorSelector>();
+  FarmRun run;
+  Download(farm, manifest, scratch, &run, settings);
+  ExpectVerified(farm, run);
+
+  size_t on_https = 0;
+  for (const DownloadItemInfo& item : ItemsOf(*run.engine)) {
+    if (item.url != https_mirror.Url()) continue;
+    ++on_https;
+    EXPECT_EQ(item.current, item.start) << item.id;
+    EXPECT_EQ(item.status, E_Status_Replaced) << item.id;
+  }
+  EXPECT_EQ(on_https, 2u);  // its two planned ranges, never chosen again
+  EXPECT_TRUE(https_mirror.Requests().empty());  // no request got past the handshake
 }
 
 }  // namespace
