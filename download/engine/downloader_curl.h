@@ -19,8 +19,8 @@
 //
 // Threads, all in one ThreadGroup: the manifest thread (per start), the
 // dispatcher thread (per download) and the workers (per range). Finished
-// threads are joined whenever a new one starts; the owner's starts, Stop
-// plus the destructor join the rest. A start made on an engine thread (from
+// threads are joined whenever a new one starts; the owner's starts and the
+// destructor join the rest. A start made on an engine thread (from
 // inside the event callback) stops the download at once and leaves the
 // joining to the new manifest thread, so no thread ever joins itself or
 // waits for a worker that waits for a lock it holds.

@@ -342,6 +342,13 @@ TEST(EngineFaults, DownloadOnDyingMirrorsEndsInBoundedTime) {
     } else {
       ExpectVerified(farm, run);
     }
+    if (c.cdn != Cdn::Healthy) continue;
+    // The CDN finished what the dead mirrors left: the statistics say so.
+    EXPECT_TRUE(run.engine->IsUsingCdn());
+    EXPECT_GT(run.engine->GetCdnKilobytes(), 0.0);
+    const std::vector<SwitchReason> reasons = run.engine->GetSwitchReasons();
+    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(),
+                            [](const SwitchReason& r) { return r.reason == SwitchReasonCode::Failure; }));
   }
 }
 
