@@ -133,8 +133,7 @@ void DownloaderCurl::RunConfigDownloadThread(const std::string& url) {
     std::lock_guard<std::mutex> lock(info_mutex_);
     proxy = proxy_;
   }
-  GetDownloadFileLenth(url, kEngineSizeQueryLimits, [proxy](CURL* handle) { ApplyProxy(handle, proxy); },
-                       &cancelled_);
+  GetDownloadFileLenth(url, kEngineSizeQueryLimits, ConnectionHook(proxy, settings_.trusted_ca_file), &cancelled_);
   HResult result = kE_FAIL;
   for (int attempt = 0; attempt < kConfigDownloadAttempts && !cancelled_.load(); ++attempt) {
     const bool fetched = FetchConfigFile(url, proxy);
@@ -172,6 +171,7 @@ bool DownloaderCurl::FetchConfigFile(const std::string& url, const ProxySettings
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &cancelled_);
   ApplyFileTransferOptions(h, kMetaUserAgent);
+  ApplyTrustedCa(h, settings_.trusted_ca_file);
   ApplyProxy(h, proxy);
   const CURLcode result = curl_easy_perform(h);
   sink.out.close();

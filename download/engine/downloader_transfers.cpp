@@ -35,6 +35,7 @@ HResult DownloaderCurl::CheckDownload(DownloadJob& job) {
     std::lock_guard<std::mutex> lock(info_mutex_);
     context.proxy = proxy_;
   }
+  context.trusted_ca_file = settings_.trusted_ca_file;
   context.cancelled = &cancelled_;
   used_cdn_.store(false);
   MirrorCheckResult checked = selector_->CheckMirrors(job, context);
@@ -108,7 +109,7 @@ HResult DownloaderCurl::BeginDownloadItem(const DownloadItemPtr& item) {
   ITransferOwner& owner = *this;
   auto transfer = std::make_shared<RangeTransfer>(item, owner);
   int32_t thread = -1;
-  if (transfer->Configure(proxy, file_size_.load())) thread = threads_.Spawn([transfer] { transfer->Run(); });
+  if (transfer->Configure(proxy, file_size_.load(), settings_.trusted_ca_file)) thread = threads_.Spawn([transfer] { transfer->Run(); });
   if (thread < 0) {
     // Left for the dispatcher, which hands failed ranges to other mirrors.
     item->status.store(E_Status_Fail);

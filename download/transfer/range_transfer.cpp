@@ -25,7 +25,7 @@ void ApplyFileTransferOptions(CURL* handle, const char* user_agent) {
 
 RangeTransfer::RangeTransfer(DownloadItemPtr item, ITransferOwner& owner) : item_(std::move(item)), owner_(owner) {}
 
-bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size) {
+bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size, const std::string& ca_file) {
   EnsureCurlReady();
   handle_.reset(curl_easy_init());
   if (!handle_) return false;
@@ -40,6 +40,7 @@ bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size) {
   // A 4xx/5xx answer fails the range, so the dispatcher hands it to another
   // mirror instead of writing the error page.
   ApplyFileTransferOptions(h, kRangeUserAgent);
+  ApplyTrustedCa(h, ca_file);
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   const uint64_t last = item_->end.load();
   if (last <= file_size) {

@@ -7,6 +7,7 @@
 // run on that worker thread. The owner's methods are called from there.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "common/system/auto_mutex.h"
 #include "download/transfer/curl_handle.h"
@@ -53,8 +54,9 @@ class RangeTransfer {
   RangeTransfer(const RangeTransfer&) = delete;
   RangeTransfer& operator=(const RangeTransfer&) = delete;
 
-  // Makes the handle and sets every option; false when libcurl made none.
-  bool Configure(const ProxySettings& proxy, uint64_t file_size);
+  // Makes the handle and sets every option (`ca_file`: ApplyTrustedCa);
+  // false when libcurl made none.
+  bool Configure(const ProxySettings& proxy, uint64_t file_size, const std::string& ca_file = std::string());
 
   // The worker body: runs the transfer to its end, sets the item's final
   // status (unless the dispatcher set one meanwhile), releases the handle and

@@ -21,6 +21,13 @@ void ApplyProbeOptions(CURL* handle, const std::string& url, const RequestLimits
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
 }
 
+CurlRequestHook ConnectionHook(const ProxySettings& proxy, const std::string& trusted_ca_file) {
+  return [proxy, trusted_ca_file](CURL* handle) {
+    ApplyProxy(handle, proxy);
+    ApplyTrustedCa(handle, trusted_ca_file);
+  };
+}
+
 int64_t GetDownloadFileLenth(const std::string& url, const RequestLimits& limits, const CurlRequestHook& connection,
                              const std::atomic<bool>* stop) {
   EnsureCurlReady();

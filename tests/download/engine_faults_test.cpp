@@ -386,8 +386,9 @@ bool MakeServerCertificate(const std::string& dir, const std::string& address) {
 
 // TLS peers are verified: an HTTPS mirror whose certificate comes from an
 // issuer nobody trusts gets no byte into the file, and its ranges are handed
-// to the other mirrors.
-TEST(EngineFaults, HttpsMirrorWithAnUntrustedIssuerIsRefused) {
+// to the other mirrors; once the engine trusts that issuer, the mirror
+// passes the check and serves its ranges.
+TEST(EngineFaults, HttpsMirrorIsUsedOnlyWhenItsIssuerIsTrusted) {
   MirrorFarmOptions options;
   options.package_size = 4 * PackageFile::kChunkSize + 99;
   for (int s = 2; s < MirrorFarm::kMirrorCount; ++s) options.slots[static_cast<size_t>(s)].kind = FarmSlot::Kind::Down;
@@ -420,6 +421,21 @@ TEST(EngineFaults, HttpsMirrorWithAnUntrustedIssuerIsRefused) {
   }
   EXPECT_EQ(on_https, 2u);  // its two planned ranges, never chosen again
   EXPECT_TRUE(https_mirror.Requests().empty());  // no request got past the handshake
+
+  testfarm::ScratchDir trusted_scratch("engine-trusted-tls");
+  DownloaderSettings trusting;
+  trusting.trusted_ca_file = scratch.File("ca.pem");
+  FarmRun trusted;
+  Download(farm, manifest, trusted_scratch, &trusted, trusting);
+  ExpectVerified(farm, trusted);
+  const std::vector<UrlCfg> used = trusted.engine->GetUrlCfg();
+  ASSERT_FALSE(used.empty());
+  EXPECT_EQ(used[0].url, https_mirror.Url());
+  uint64_t from_https = 0;
+  for (const DownloadItemInfo& item : ItemsOf(*trusted.engine)) {
+    if (item.url == https_mirror.Url()) from_https += item.current - item.start;
+  }
+  EXPECT_GT(from_https, 0u);
 }
 
 }  // namespace
