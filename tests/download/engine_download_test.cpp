@@ -245,9 +245,15 @@ TEST(EngineDownload, StartFromInsideTheEventCallbackRunsTheNextDownload) {
     engine = MakeEngine(farm.CdnMarker(), &events);
     ASSERT_EQ(engine->DownloadFromConfigData(first.data(), first.size(), scratch.File("first.exe")), kS_OK);
     ASSERT_TRUE(events.WaitForEnds(2, std::chrono::seconds(60)));
-    const int32_t size = static_cast<int32_t>(farm.Package().Size());
-    EXPECT_EQ(events.Events().back().code, 5);
-    EXPECT_EQ(events.Events().back().value, size);
+    // The second end (a worker's event 7 may still follow it).
+    std::vector<enginetest::RecordedEvent> ends;
+    for (const enginetest::RecordedEvent& event : events.Events()) {
+      if (event.code == 4 || event.code == 5) ends.push_back(event);
+    }
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].code, cases[i].first_fails ? 4 : 5);
+    EXPECT_EQ(ends[1].code, 5);
+    EXPECT_EQ(ends[1].value, static_cast<int32_t>(farm.Package().Size()));
     EXPECT_EQ(engine->GetState(), DownloadState::Finished);
     EXPECT_EQ(engine->GetErrorName(), "NoError");
     EXPECT_EQ(FileMd5(second_target), farm.Package().Md5());
@@ -277,7 +283,8 @@ TEST(EngineDownload, FirstEndWinsWithItsStateAndErrorTogether) {
     std::unique_ptr<IDownloader> engine;
     ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
     engine->SetEventCallback(events.Callback());
-    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), scratch.File("package.exe")), kS_OK);
+    const std::string target = scratch.File("package-" + std::to_string(round) + ".exe");
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
     const auto end = events.WaitForEnd(std::chrono::seconds(60));
     ASSERT_TRUE(end.has_value());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // room for a late failure
