@@ -109,7 +109,9 @@ HResult DownloaderCurl::BeginDownloadItem(const DownloadItemPtr& item) {
   ITransferOwner& owner = *this;
   auto transfer = std::make_shared<RangeTransfer>(item, owner);
   int32_t thread = -1;
-  if (transfer->Configure(proxy, file_size_.load(), settings_.trusted_ca_file)) thread = threads_.Spawn([transfer] { transfer->Run(); });
+  if (transfer->Configure(proxy, file_size_.load(), settings_.trusted_ca_file)) {
+    thread = threads_.Spawn([transfer] { transfer->Run(); });
+  }
   if (thread < 0) {
     // Left for the dispatcher, which hands failed ranges to other mirrors.
     item->status.store(E_Status_Fail);
