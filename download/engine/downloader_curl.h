@@ -45,6 +45,7 @@
 #include "download/engine/thread_group.h"
 #include "download/manifest/ixml_parse.h"
 #include "download/transfer/item_table.h"
+#include "download/transfer/range_plan.h"
 #include "download/transfer/range_transfer.h"
 #include "download/verify/hash_check.h"
 #include "download/verify/repair_budget.h"
@@ -92,6 +93,7 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   HResult InitDownload();
   HResult BeginDownloadItem(const DownloadItemPtr& item);
   bool OpenPackageFile(const std::string& target_path);
+  bool OpenKeepingVerifiedChunks(const std::string& target_path);
 
   // Verification and repair (downloader_verify.cpp).
   void CheckFinish(const DownloadItemPtr& item);
@@ -193,6 +195,11 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   std::string last_fail_link_;
   std::string repair_link_;
   std::vector<SwitchReason> switch_reasons_;
+
+  // A new attempt on a file an earlier one left: the spans still to fetch
+  // (the chunks that did not match) and the bytes kept. Manifest thread only.
+  std::optional<std::vector<ByteRange>> missing_;
+  uint64_t kept_bytes_ = 0;
 
   RepairBudget repair_budget_;
   Dispatcher dispatcher_;

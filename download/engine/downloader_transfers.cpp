@@ -54,7 +54,9 @@ bool DownloaderCurl::OpenPackageFile(const std::string& target_path) {
   if (cancelled_.load()) return false;
   CloseFile();
   downloaded_.store(0);
-  const bool created = file_.Create(target_path);
+  bool created = OpenKeepingVerifiedChunks(target_path);
+  if (!created && cancelled_.load()) return false;  // a stopped check keeps the file as it is
+  if (!created) created = file_.Create(target_path);
   LogPrintf("Download_BeginDownload : OpenFile(%d), Mutex(%d), File(%s).\n", static_cast<int>(file_.LogId()),
             static_cast<int>(file_mutex_.LogId()), target_path.c_str());
   if (!created) {
@@ -64,6 +66,34 @@ bool DownloaderCurl::OpenPackageFile(const std::string& target_path) {
     SetError(DownloadError::CheckHashError);
   }
   return created;
+}
+
+// Try Again on a file of the right size that an earlier attempt left: the
+// chunks whose digest matches the manifest are kept and only the others are
+// fetched (the whole-file check at the end still decides). Runs with the file
+// mutex held, on the manifest thread.
+bool DownloaderCurl::OpenKeepingVerifiedChunks(const std::string& target_path) {
+  missing_.reset();
+  kept_bytes_ = 0;
+  const DownloadJob job = Job();
+  const std::vector<bool> matching = MatchingChunks(target_path, job.file_size, job.chunk_hashes, &cancelled_);
+  const size_t kept = static_cast<size_t>(std::count(matching.begin(), matching.end(), true));
+  if (kept == 0 || !file_.OpenExisting(target_path)) return false;
+  std::vector<ByteRange> missing;
+  for (size_t k = 0; k < matching.size(); ++k) {
+    const ChunkSpan span = ChunkBytes(k, job.file_size);
+    if (matching[k]) {
+      kept_bytes_ += span.last - span.first + 1;
+    } else if (!missing.empty() && missing.back().last + 1 == span.first) {
+      missing.back().last = span.last;
+    } else {
+      missing.push_back(ByteRange{span.first, span.last});
+    }
+  }
+  missing_ = std::move(missing);
+  LogPrintf("Download_BeginDownload : keeping %d of %d verified chunks.\n", static_cast<int>(kept),
+            static_cast<int>(matching.size()));
+  return true;
 }
 
 HResult DownloaderCurl::InitDownload() {
@@ -81,7 +111,10 @@ HResult DownloaderCurl::InitDownload() {
 
   // Every item exists before the first worker starts: a worker that returns
   // early must not find the table incomplete and verify a half-made file.
-  const std::vector<ByteRange> ranges = PlanRanges(file_size_.load(), count);
+  const std::vector<ByteRange> ranges =
+      missing_ ? PlanRangesOver(*missing_, count, settings_.dispatch_timing.smallest_split / 2)
+               : PlanRanges(file_size_.load(), count);
+  downloaded_.store(kept_bytes_);
   const uint32_t now = TickCountMs();
   std::vector<DownloadItemPtr> planned;
   for (size_t i = 0; i < ranges.size(); ++i) {

@@ -48,6 +48,18 @@ ChunkPass ComputeChunkDigests(const std::string& path, const std::atomic<bool>* 
 
 }  // namespace
 
+std::vector<bool> MatchingChunks(const std::string& path, uint64_t file_size,
+                                 const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(FsPath(AnsiToWide(path)), error);
+  if (error || size != file_size) return {};
+  const ChunkPass chunks = ComputeChunkDigests(path, stop);
+  if (!chunks.ok || Stopped(stop) || chunks.digests.size() != chunk_hashes.size()) return {};
+  std::vector<bool> matching(chunk_hashes.size());
+  for (size_t k = 0; k < chunk_hashes.size(); ++k) matching[k] = chunks.digests[k] == chunk_hashes[k];
+  return matching;
+}
+
 ChunkSpan ChunkBytes(uint64_t index, uint64_t file_size) {
   ChunkSpan span;
   span.first = index * kMd5ChunkSize;

@@ -38,6 +38,13 @@ HashCheckReport CheckPackageHashes(const std::string& path, const std::string& f
                                    const std::vector<std::string>& chunk_hashes,
                                    const std::atomic<bool>* stop = nullptr);
 
+// The chunks of the file at `path` whose digest matches the manifest's, in
+// chunk order (true: keep it); empty when the file is not `file_size` bytes
+// long, cannot be read, its chunk count differs from the manifest's, or
+// `stop` turned true.
+std::vector<bool> MatchingChunks(const std::string& path, uint64_t file_size,
+                                 const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop = nullptr);
+
 // First and last byte (inclusive) of chunk `index` in a file of `file_size`.
 struct ChunkSpan {
   uint64_t first = 0;

@@ -40,6 +40,7 @@ constexpr int kFirstEndBlock = 58;
 constexpr int kDestroyBlock = 59;
 constexpr int kManifestAttemptBlocks = 60;  // 60-61, one per case
 constexpr int kManifestSizeBlock = 62;
+constexpr int kTryAgainBlock = 64;
 
 std::unique_ptr<IDownloader> MakeEngine(const std::string& cdn_marker, EventLog* events) {
   DownloaderSettings settings;
@@ -417,6 +418,42 @@ TEST(EngineDownload, OnlyHttpAndHttpsAreFetched) {
     const auto cfg_size = std::filesystem::file_size(target + ".cfg", error);
     EXPECT_TRUE(error || cfg_size == 0) << "the .cfg holds " << cfg_size << " bytes";
   }
+}
+
+// Try Again on a file an earlier attempt left at its full size with two
+// damaged chunks: the chunks that match the manifest are kept, only the
+// damaged ones are fetched, and the whole file verifies.
+TEST(EngineDownload, TryAgainKeepsTheChunksThatAlreadyMatch) {
+  testfarm::MirrorFarmOptions options;
+  options.package_size = 12 * testfarm::PackageFile::kChunkSize + 321;
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kTryAgainBlock), options);
+  testfarm::ScratchDir scratch("engine-try-again");
+  const std::string target = scratch.File("package.exe");
+  std::filesystem::copy_file(farm.Package().Path(), target);
+  {
+    std::fstream file(target, std::ios::binary | std::ios::in | std::ios::out);
+    const std::string garbage(1000, 'x');
+    for (const uint64_t chunk : {3u, 9u}) {
+      file.seekp(static_cast<std::streamoff>(chunk * testfarm::PackageFile::kChunkSize + 500));
+      file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+  }
+  EventLog events;
+  auto engine = MakeEngine(farm.CdnMarker(), &events);
+  const std::string manifest = ManifestFor(farm);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const int32_t size = static_cast<int32_t>(farm.Package().Size());
+  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
+  EXPECT_EQ(FileMd5(target), farm.Package().Md5());
+
+  uint64_t fetched = 0;
+  for (int slot = 0; slot < testfarm::MirrorFarm::kMirrorCount; ++slot) {
+    for (const testfarm::RequestRecord& request : farm.Requests(slot)) {
+      if (request.method == "GET") fetched += request.body_bytes;
+    }
+  }
+  EXPECT_GE(fetched, 2 * testfarm::PackageFile::kChunkSize);
+  EXPECT_LE(fetched, 3 * testfarm::PackageFile::kChunkSize);  // not the other ten chunks
 }
 
 }  // namespace

@@ -41,6 +41,28 @@ TEST(EngineRangePlan, RangesCoverTheFileAndTheLastEndsAtItsEnd) {
   EXPECT_EQ(cdn_alone[4].last, 999u);
 }
 
+// A new attempt fetches only the spans whose chunks did not match: joined
+// with their nearest neighbour when there are more spans than transfers,
+// split (the largest first) when there are fewer, down to a smallest piece.
+TEST(EngineRangePlan, RangesOverMissingSpansFitTheTransferCount) {
+  const std::vector<ByteRange> spans = {{0, 99}, {200, 299}, {1000, 1999}, {2050, 2099}};
+  const std::vector<ByteRange> joined = PlanRangesOver(spans, 3, 10);
+  ASSERT_EQ(joined.size(), 3u);
+  EXPECT_EQ(joined[2].first, 1000u);  // the 50-byte gap is the smallest
+  EXPECT_EQ(joined[2].last, 2099u);
+  EXPECT_EQ(joined[0].last, 99u);
+
+  const std::vector<ByteRange> split = PlanRangesOver({{1000, 1999}}, 4, 200);
+  ASSERT_EQ(split.size(), 4u);
+  uint64_t next = 1000;
+  for (const ByteRange& range : split) {
+    EXPECT_EQ(range.first, next);
+    next = range.last + 1;
+  }
+  EXPECT_EQ(next, 2000u);
+  EXPECT_EQ(PlanRangesOver({{0, 299}}, 4, 200).size(), 1u);  // halves would be too small
+}
+
 TEST(EngineRangePlan, TinyAndEmptyFilesGetNoEmptyRanges) {
   const std::vector<ByteRange> tiny = PlanRanges(3, 10);
   ASSERT_EQ(tiny.size(), 3u);
