@@ -1,10 +1,45 @@
 #include "download/dispatch/dispatcher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "common/log/ilog.h"
 #include "common/system/clock.h"
+
+namespace {
+
+void AddOnce(std::vector<std::string>* urls, const std::string& url) {
+  if (std::find(urls->begin(), urls->end(), url) == urls->end()) urls->push_back(url);
+}
+
+// What the range that takes over the rest of `item` inherits: a range that
+// received bytes has made progress, so the mirrors it failed on before may
+// be tried again; one that received nothing adds its mirror to the list.
+ItemOrigin HandOverOrigin(const DownloadItem& item) {
+  ItemOrigin next = item.origin;
+  next.role = ItemRole::HandOver;
+  if (item.current.load() > item.start) {
+    next.failed_on.clear();
+  } else {
+    AddOnce(&next.failed_on, item.url);
+  }
+  return next;
+}
+
+// The mirrors a range with `origin`, now on `url`, must not be handed to.
+std::vector<std::string> AvoidList(const ItemOrigin& origin, const std::string& url) {
+  std::vector<std::string> avoid = origin.damaged_by;
+  for (const std::string& failed : origin.failed_on) AddOnce(&avoid, failed);
+  AddOnce(&avoid, url);
+  return avoid;
+}
+
+bool Contains(const std::vector<std::string>& urls, const std::string& url) {
+  return std::find(urls.begin(), urls.end(), url) != urls.end();
+}
+
+}  // namespace
 
 Dispatcher::Dispatcher(IDispatchHost& host, DispatchTiming timing) : host_(host), timing_(timing) {}
 
@@ -68,16 +103,14 @@ bool Dispatcher::HandleFailed(const DownloadItemPtr& item) {
     item->status.store(E_Status_StopByDispatch);
     return true;
   }
-  std::string url = host_.BestUrlAvoiding(item->url);
+  ItemOrigin next = HandOverOrigin(*item);
+  const std::string url = TakeOverUrl(AvoidList(next, item->url), item->url, SwitchReasonCode::Failure);
   if (url.empty()) {
-    if (!host_.CdnKnown() || host_.IsCdnMirrorUrl(item->url)) {
-      LogPrintf("Download_Dispatch : download error fail , ID(%d).\n", item->id);
-      host_.GiveUp(item->Info());
-      return false;
-    }
-    url = host_.SwitchToCdn(item->url, SwitchReasonCode::Failure);
+    LogPrintf("Download_Dispatch : download error fail , ID(%d).\n", item->id);
+    host_.GiveUp(item->Info());
+    return false;
   }
-  const DownloadItemPtr replacement = host_.Items().Add(url, current, last, TickCountMs());
+  const DownloadItemPtr replacement = host_.Items().Add(url, current, last, TickCountMs(), std::move(next));
   Pause();
   item->status.store(E_Status_Replaced);
   host_.StartItem(replacement);
@@ -95,17 +128,27 @@ void Dispatcher::HandleRunning(const DownloadItemPtr& item) {
   const int32_t quiet_ms = static_cast<int32_t>(now - item->last_data_tick.load());
   if (quiet_ms < static_cast<int32_t>(timing_.stall_ms)) return;
 
-  std::string url = host_.BestUrlAvoiding(item->url);
-  if (url.empty()) {
-    if (!host_.CdnKnown()) return;  // libcurl's own low-speed limit ends it
-    url = host_.SwitchToCdn(item->url, SwitchReasonCode::Stall);
-  }
+  ItemOrigin next = HandOverOrigin(*item);
+  const std::string url = TakeOverUrl(AvoidList(next, item->url), item->url, SwitchReasonCode::Stall);
+  if (url.empty()) return;  // libcurl's own low-speed limit ends it
   const uint64_t current = item->current.load();
-  const DownloadItemPtr replacement = host_.Items().Add(url, current, item->end.load(), now);
+  const DownloadItemPtr replacement = host_.Items().Add(url, current, item->end.load(), now, std::move(next));
   item->end.store(current);
   Pause();
   item->status.store(E_Status_StopByDispatch);  // its transfer aborts at the next progress report
   host_.StartItem(replacement);
+}
+
+std::string Dispatcher::TakeOverUrl(const std::vector<std::string>& avoid, const std::string& given_up_url,
+                                    SwitchReasonCode reason) {
+  std::string url = host_.BestUrlAvoiding(avoid);
+  if (!url.empty()) return url;
+  if (!host_.CdnKnown() || CdnAvoided(avoid)) return std::string();
+  return host_.SwitchToCdn(given_up_url, reason);
+}
+
+bool Dispatcher::CdnAvoided(const std::vector<std::string>& avoid) const {
+  return std::any_of(avoid.begin(), avoid.end(), [this](const std::string& url) { return host_.IsCdnMirrorUrl(url); });
 }
 
 DownloadItemPtr Dispatcher::PickRangeToSplit() const {
@@ -113,6 +156,9 @@ DownloadItemPtr Dispatcher::PickRangeToSplit() const {
   uint64_t largest = 0;
   for (const DownloadItemPtr& item : host_.Items().Items()) {
     if (item->status.load() != E_Status_Runing) continue;
+    // A repair stays whole on the one mirror chosen for it, so each repair
+    // of a chunk tries exactly one mirror that has not served it yet.
+    if (item->origin.repair_chunk >= 0) continue;
     const uint64_t current = item->current.load();
     const uint64_t last = item->end.load();
     const uint64_t remaining = last > current ? last - current : 0;
@@ -136,12 +182,24 @@ void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
   const uint64_t last = picked->end.load();
   if (last <= current || last - current < timing_.smallest_split) return;
 
-  std::string url = host_.BestUrlAvoiding(picked->url);
+  // The piece is a new range: it keeps only the mirrors that damaged the
+  // chunk it may repair.
+  ItemOrigin origin;
+  origin.role = ItemRole::Split;
+  origin.repair_chunk = picked->origin.repair_chunk;
+  origin.damaged_by = picked->origin.damaged_by;
+  std::string url = host_.BestUrlAvoiding(AvoidList(origin, picked->url));
   if (url.empty()) {
-    url = host_.CdnKnown() ? host_.SwitchToCdn(item->url, SwitchReasonCode::NewParallelRange) : item->url;
+    if (host_.CdnKnown() && !CdnAvoided(origin.damaged_by)) {
+      url = host_.SwitchToCdn(item->url, SwitchReasonCode::NewParallelRange);
+    } else if (!Contains(origin.damaged_by, item->url)) {
+      url = item->url;  // its mirror is free now
+    } else {
+      return;
+    }
   }
   const uint64_t half = (last - current) / 2;
-  const DownloadItemPtr piece = host_.Items().Add(url, current + half, last, TickCountMs());
+  const DownloadItemPtr piece = host_.Items().Add(url, current + half, last, TickCountMs(), std::move(origin));
   host_.StartItem(piece);
   picked->end.store(last - half);
 }

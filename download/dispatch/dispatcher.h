@@ -4,8 +4,14 @@
 // where its data stopped, to the fastest other mirror or to the CDN; a range
 // without data for the stall limit is cut at its position and its rest handed
 // over the same way; when a range has finished while fewer ranges run than
-// the target, the largest open range is split in two. When no mirror can
+// the target, the largest open range is split in two (never a repair, which
+// stays on the one mirror chosen for it). When no mirror can
 // take over a failed range, the dispatcher gives up.
+//
+// A range never goes back to a mirror on which it failed or stalled without
+// receiving a byte since it last made progress, nor to a mirror that damaged
+// the chunk it repairs (ItemOrigin): so a range that only dead mirrors are
+// left for ends the download in a few passes instead of going back and forth.
 //
 // Threads: Run is the dispatcher thread's body. Wake may be called from any
 // thread (a worker whose transfer returned, the engine when the download
@@ -15,6 +21,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "download/dispatch/switch_reason.h"
 #include "download/transfer/item_table.h"
@@ -30,8 +37,8 @@ class IDispatchHost {
   virtual int32_t TargetTransfers() const = 0;  // mirrors x ranges per mirror
   virtual bool CdnKnown() const = 0;
   virtual bool IsCdnMirrorUrl(const std::string& url) const = 0;  // the known CDN's URL
-  // The fastest other mirror (empty when there is none).
-  virtual std::string BestUrlAvoiding(const std::string& avoid) = 0;
+  // The fastest mirror whose URL is not in `avoid` (empty when there is none).
+  virtual std::string BestUrlAvoiding(const std::vector<std::string>& avoid) = 0;
   // Turns to the CDN for lack of another mirror: used-CDN flag on, a switch
   // reason for the host of `given_up_url`; returns the CDN URL.
   virtual std::string SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) = 0;
@@ -71,6 +78,12 @@ class Dispatcher {
   void HandleRunning(const DownloadItemPtr& item);
   void HandleSucceeded(const DownloadItemPtr& item);
   DownloadItemPtr PickRangeToSplit() const;
+  // The mirror that takes over a range that must avoid `avoid`: the fastest
+  // other one, else the CDN (recording why) unless it is avoided too; empty
+  // when there is none.
+  std::string TakeOverUrl(const std::vector<std::string>& avoid, const std::string& given_up_url,
+                          SwitchReasonCode reason);
+  bool CdnAvoided(const std::vector<std::string>& avoid) const;
   void Pause() const;
 
   IDispatchHost& host_;

@@ -17,20 +17,31 @@ constexpr size_t kMaxConfigUrlLength = 519;
 constexpr int kConfigDownloadAttempts = 3;
 constexpr char kConfigSuffix[] = ".cfg";
 
-size_t AppendToStream(char* data, size_t size, size_t count, void* stream) {
-  std::ofstream& out = *static_cast<std::ofstream*>(stream);
-  out.write(data, static_cast<std::streamsize>(size * count));
-  return out ? size * count : 0;
+// A manifest lists ten URLs and one digest per MiB of the package: a few
+// hundred kilobytes even for a package of several gigabytes. A larger answer
+// is not a manifest and is not written out.
+constexpr uint64_t kMaxManifestBytes = 4u << 20;
+
+struct ManifestSink {
+  std::ofstream out;
+  uint64_t written = 0;
+};
+
+size_t AppendToManifest(char* data, size_t size, size_t count, void* user) {
+  ManifestSink& sink = *static_cast<ManifestSink*>(user);
+  const size_t bytes = size * count;
+  if (sink.written + bytes > kMaxManifestBytes) return 0;  // libcurl ends the transfer
+  sink.out.write(data, static_cast<std::streamsize>(bytes));
+  sink.written += bytes;
+  return sink.out ? bytes : 0;
 }
 
 }  // namespace
 
 HResult DownloaderCurl::DownloadFromConfigData(const char* text, size_t length, const std::string& target_path) {
-  BeginRun(target_path);
-  running_.store(true);
   // The thread gets its own copy: the caller's text may go away at once.
   std::string manifest = text ? std::string(text, length) : std::string();
-  manifest_thread_ = std::thread([this, manifest] { RunManifestThread(manifest); });
+  StartRun(target_path, [this, manifest] { RunManifestThread(manifest); });
   return kS_OK;
 }
 
@@ -52,7 +63,7 @@ void DownloaderCurl::EndManifestThread(HResult result) {
     AutoMutex lock(file_mutex_);
     CloseFile();
   }
-  EndDownload(DownloadState::Failed, DownloadEvent::Failed, 0, 0);
+  EndDownload(DownloadState::Failed, std::nullopt, 0, 0);
 }
 
 HResult DownloaderCurl::LoadConfigData(const std::string& text) {
@@ -65,6 +76,13 @@ HResult DownloaderCurl::LoadConfigData(const std::string& text) {
 }
 
 HResult DownloaderCurl::DownloadFromConfigFile(const std::wstring& config_path, const std::string& target_path) {
+  // This route runs on the calling thread and first waits for the engine's
+  // threads: from one of them (inside the event callback) it could wait for
+  // itself.
+  if (threads_.IsMember()) {
+    LogPrintf("Error : DownloadFromConfigFile called on an engine thread.\n");
+    return kE_FAIL;
+  }
   BeginRun(target_path);
   running_.store(true);
   const HResult result = LoadConfigFile(config_path, target_path);
@@ -86,10 +104,10 @@ HResult DownloaderCurl::LoadConfig(IXMLParse* store, const std::string& target_p
   SetError(loaded.error);
   switch (loaded.outcome) {
     case ManifestLoadOutcome::Failed:
-      state_.store(static_cast<int32_t>(loaded.state));
+      SetState(loaded.state);
       return loaded.result;
     case ManifestLoadOutcome::NoNeedDownload:
-      EndDownload(DownloadState::Finished, DownloadEvent::Finished, static_cast<uint64_t>(loaded.event_value),
+      EndDownload(DownloadState::Finished, loaded.error, static_cast<uint64_t>(loaded.event_value),
                   static_cast<uint64_t>(loaded.event_total));
       return kS_OK;
     case ManifestLoadOutcome::BeginDownload:
@@ -104,27 +122,18 @@ HResult DownloaderCurl::DownloadFromConfigUrl(const std::string& url, const std:
   if (url.empty() || url.size() > kMaxConfigUrlLength || target_path.size() > kMaxTargetPathLength) {
     return kE_INVALIDARG;
   }
-  BeginRun(target_path);
-  {
-    std::lock_guard<std::mutex> lock(info_mutex_);
-    config_url_ = url;
-  }
-  running_.store(true);
-  manifest_thread_ = std::thread([this] { RunConfigDownloadThread(); });
+  StartRun(target_path, [this, url] { RunConfigDownloadThread(url); });
   LogPrintf("Download_BeginDownload : Download link id(%d) thread(%d).\n", 0, 1);
   return kS_OK;
 }
 
-void DownloaderCurl::RunConfigDownloadThread() {
-  std::string url;
+void DownloaderCurl::RunConfigDownloadThread(const std::string& url) {
   ProxySettings proxy;
   {
     std::lock_guard<std::mutex> lock(info_mutex_);
-    url = config_url_;
     proxy = proxy_;
   }
-  GetDownloadFileLenth(url, kEngineSizeQueryLimits, [proxy](CURL* handle) { ApplyProxy(handle, proxy); },
-                       &cancelled_);
+  GetDownloadFileLenth(url, kEngineSizeQueryLimits, ConnectionHook(proxy, settings_.trusted_ca_file), &cancelled_);
   HResult result = kE_FAIL;
   for (int attempt = 0; attempt < kConfigDownloadAttempts && !cancelled_.load(); ++attempt) {
     const bool fetched = FetchConfigFile(url, proxy);
@@ -147,23 +156,26 @@ void DownloaderCurl::RunConfigDownloadThread() {
 // whole manifest arrived.
 bool DownloaderCurl::FetchConfigFile(const std::string& url, const ProxySettings& proxy) {
   const std::wstring config_path = AnsiToWide(TargetPath() + kConfigSuffix);
-  std::ofstream out(FsPath(config_path), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  ManifestSink sink;
+  sink.out.open(FsPath(config_path), std::ios::binary | std::ios::trunc);
+  if (!sink.out) return false;
   CurlEasy handle(curl_easy_init());
   if (!handle) return false;
   CURL* h = handle.get();
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToStream);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &out);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToManifest);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxManifestBytes));
   // Not for progress: only so that Stop ends the transfer at once.
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &cancelled_);
   ApplyFileTransferOptions(h, kMetaUserAgent);
+  ApplyTrustedCa(h, settings_.trusted_ca_file);
   ApplyProxy(h, proxy);
   const CURLcode result = curl_easy_perform(h);
-  out.close();
-  return result == CURLE_OK && !out.fail();
+  sink.out.close();
+  return result == CURLE_OK && !sink.out.fail();
 }
 
 HResult DownloaderCurl::OnConfigDownloaded(bool fetched) {

@@ -39,7 +39,7 @@ DownloaderCurl::DownloaderCurl(DownloaderSettings settings)
 
 DownloaderCurl::~DownloaderCurl() {
   Stop();
-  JoinThreads();
+  threads_.JoinAll();
 }
 
 // ---- lifecycle ----
@@ -47,21 +47,49 @@ DownloaderCurl::~DownloaderCurl() {
 void DownloaderCurl::Reset() {
   downloaded_.store(0);
   running_.store(false);
-  ended_.store(false);
   transfer_error_.store(0);
-  SetError(DownloadError::NoError);
   repairing_.store(false);
-  state_.store(static_cast<int32_t>(DownloadState::Idle));
   repair_budget_.Reset(settings_.repair_limits);
+  {
+    std::lock_guard<std::mutex> lock(outcome_mutex_);
+    ended_ = false;
+    state_ = DownloadState::Idle;
+    error_ = DownloadError::NoError;
+    give_up_error_.reset();
+  }
   std::lock_guard<std::mutex> lock(info_mutex_);
   last_fail_link_.clear();
   repair_link_.clear();
   switch_reasons_.clear();
 }
 
-// The public starts end what an earlier start left running, then reset.
-// Only they clear the cancelled flag: a Stop that comes while the manifest
-// thread is still starting up must hold.
+void DownloaderCurl::StartRun(const std::string& target_path, std::function<void()> body) {
+  if (threads_.IsMember()) {
+    // Inside the event callback this thread may hold the file mutex that
+    // other workers wait for: stop now, and let the new manifest thread join
+    // the old threads (this one included, once it has returned).
+    Stop();
+    running_.store(true);
+    if (threads_.Spawn([this, target_path, body = std::move(body)] {
+          BeginRun(target_path);
+          running_.store(true);
+          body();
+        }) < 0) {
+      running_.store(false);
+    }
+    return;
+  }
+  BeginRun(target_path);
+  running_.store(true);
+  if (threads_.Spawn(std::move(body)) < 0) {
+    LogPrintf("Download_Thread_Download_Cfg : error.\n");
+    EndDownload(DownloadState::Failed, std::nullopt, 0, 0);
+  }
+}
+
+// The starts end what an earlier start left running, then reset. Only they
+// clear the cancelled flag: a Stop that comes while the manifest thread is
+// still starting up must hold.
 void DownloaderCurl::BeginRun(const std::string& target_path) {
   EndPreviousRun();
   Reset();
@@ -74,18 +102,9 @@ void DownloaderCurl::BeginRun(const std::string& target_path) {
 }
 
 void DownloaderCurl::EndPreviousRun() {
-  if (!manifest_thread_.joinable() && !dispatcher_thread_.joinable() && workers_.Empty()) return;
+  if (threads_.Empty()) return;
   Stop();
-  JoinThreads();
-}
-
-void DownloaderCurl::JoinThreads() {
-  if (manifest_thread_.joinable() && manifest_thread_.get_id() != std::this_thread::get_id()) manifest_thread_.join();
-  dispatcher_.Wake();
-  if (dispatcher_thread_.joinable() && dispatcher_thread_.get_id() != std::this_thread::get_id()) {
-    dispatcher_thread_.join();
-  }
-  workers_.JoinAll();
+  threads_.JoinAll();
 }
 
 HResult DownloaderCurl::Stop() {
@@ -96,6 +115,7 @@ HResult DownloaderCurl::Stop() {
   running_.store(false);
   items_.SetAllStatuses(E_Status_StopByDispatch);
   {
+    // A hash pass that holds the mutex sees the cancelled flag and ends early.
     AutoMutex lock(file_mutex_);
     CloseFile();
   }
@@ -105,28 +125,47 @@ HResult DownloaderCurl::Stop() {
   return kS_OK;
 }
 
-bool DownloaderCurl::EndDownload(DownloadState state, DownloadEvent event, uint64_t value, uint64_t total) {
+bool DownloaderCurl::EndDownload(DownloadState state, std::optional<DownloadError> error, uint64_t value,
+                                 uint64_t total) {
   // Every event leaves under the file mutex, so the lock order (file mutex,
   // then event gate) holds even when the callback calls Stop.
   AutoMutex lock(file_mutex_);
-  if (ended_.exchange(true)) return false;
+  {
+    std::lock_guard<std::mutex> outcome(outcome_mutex_);
+    if (ended_) return false;
+    ended_ = true;
+    if (error) error_ = *error;
+    // A manifest that is too new keeps its configuration-error state.
+    const bool keep_config_error = state == DownloadState::Failed && state_ == DownloadState::ConfigError;
+    if (!keep_config_error) state_ = state;
+  }
   running_.store(false);
-  // A manifest that is too new keeps its configuration-error state.
-  const bool keep_config_error = state == DownloadState::Failed &&
-                                 state_.load() == static_cast<int32_t>(DownloadState::ConfigError);
-  if (!keep_config_error) state_.store(static_cast<int32_t>(state));
   if (state == DownloadState::Failed) items_.ChangeAllStatuses(E_Status_Runing, E_Status_StopByDispatch);
-  SendEvent(event, value, total);
+  SendEvent(state == DownloadState::Finished ? DownloadEvent::Finished : DownloadEvent::Failed, value, total);
   dispatcher_.Wake();
   return true;
 }
 
 void DownloaderCurl::FailDownload(DownloadError error) {
-  if (ended_.load()) return;
-  SetError(error);
+  if (Ended()) return;
   AutoMutex lock(file_mutex_);
   CloseFile();
-  EndDownload(DownloadState::Failed, DownloadEvent::Failed, downloaded_.load(), file_size_.load());
+  EndDownload(DownloadState::Failed, error, downloaded_.load(), file_size_.load());
+}
+
+bool DownloaderCurl::Ended() const {
+  std::lock_guard<std::mutex> lock(outcome_mutex_);
+  return ended_;
+}
+
+void DownloaderCurl::SetError(DownloadError error) {
+  std::lock_guard<std::mutex> lock(outcome_mutex_);
+  if (!ended_) error_ = error;
+}
+
+void DownloaderCurl::SetState(DownloadState state) {
+  std::lock_guard<std::mutex> lock(outcome_mutex_);
+  if (!ended_) state_ = state;
 }
 
 void DownloaderCurl::SendEvent(DownloadEvent event, uint64_t value, uint64_t total) {
@@ -172,7 +211,10 @@ HResult DownloaderCurl::GetProgress(DownloadProgress* progress) const {
   return kS_OK;
 }
 
-DownloadState DownloaderCurl::GetState() const { return static_cast<DownloadState>(state_.load()); }
+DownloadState DownloaderCurl::GetState() const {
+  std::lock_guard<std::mutex> lock(outcome_mutex_);
+  return state_;
+}
 
 void DownloaderCurl::SetProxy(const ProxySettings& proxy) {
   std::lock_guard<std::mutex> lock(info_mutex_);
@@ -181,7 +223,10 @@ void DownloaderCurl::SetProxy(const ProxySettings& proxy) {
 
 bool DownloaderCurl::IsUsingCdn() const { return used_cdn_.load(); }
 
-DownloadError DownloaderCurl::GetErrorCode() const { return static_cast<DownloadError>(error_.load()); }
+DownloadError DownloaderCurl::GetErrorCode() const {
+  std::lock_guard<std::mutex> lock(outcome_mutex_);
+  return error_;
+}
 
 std::string DownloaderCurl::GetErrorName() const { return DownloadErrorName(GetErrorCode()); }
 

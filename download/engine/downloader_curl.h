@@ -2,20 +2,40 @@
 // DownloaderCurl: the download engine on libcurl. See idownloader.h for what
 // the window may rely on.
 //
-// Inside: the manifest thread loads the manifest and runs the begin step (the
-// mirror check, the package file, one worker per byte range and the
-// dispatcher); every worker runs the completion check when its transfer
-// returns; the check verifies the file and starts repairs of damaged chunks.
+// One download's lifecycle, as this class runs it:
+//
+//   Idle --start--> Loading (manifest thread: load, mirror check, file)
+//        --> Transferring (one worker per range, the dispatcher thread;
+//            every worker runs the completion check when its transfer
+//            returns, which verifies the file and starts repairs)
+//        --> exactly one end: Finished (state 5, event 5) or Failed
+//            (state 4, or 3 for a manifest too new; event 4)
+//   Stop at any point: cancelled, no further event, file closed.
+//
+// The end is decided once, by EndDownload, under the outcome lock: the first
+// end wins whole (state, error code, end event); a later failure (a give-up,
+// the repair time limit) finds the download ended and changes nothing. The
+// dispatcher's give-up only leaves its error pending for the final check.
+//
+// Threads, all in one ThreadGroup: the manifest thread (per start), the
+// dispatcher thread (per download) and the workers (per range). Finished
+// threads are joined whenever a new one starts; the owner's starts and the
+// destructor join the rest. A start made on an engine thread (from
+// inside the event callback) stops the download at once and leaves the
+// joining to the new manifest thread, so no thread ever joins itself or
+// waits for a worker that waits for a lock it holds.
 //
 // Locks, always taken in this order: the file mutex "Download_File" (every
 // write, the counters, the completion check), then the event gate (a sent
-// event, the cancelled flag). The item table, the information lock and the
-// thread group are leaves: nothing else is taken while they are held.
+// event, the cancelled flag). The outcome lock, the item table, the
+// information lock and the thread group are leaves: nothing else is taken
+// while they are held.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "common/system/auto_mutex.h"
@@ -25,6 +45,7 @@
 #include "download/engine/thread_group.h"
 #include "download/manifest/ixml_parse.h"
 #include "download/transfer/item_table.h"
+#include "download/transfer/range_plan.h"
 #include "download/transfer/range_transfer.h"
 #include "download/verify/hash_check.h"
 #include "download/verify/repair_budget.h"
@@ -63,7 +84,7 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   HResult LoadConfig(IXMLParse* store, const std::string& target_path);
   HResult LoadConfigFile(const std::wstring& config_path, const std::string& target_path);
   void RunManifestThread(const std::string& text);
-  void RunConfigDownloadThread();
+  void RunConfigDownloadThread(const std::string& url);
   bool FetchConfigFile(const std::string& url, const ProxySettings& proxy);
   void EndManifestThread(HResult result);
 
@@ -72,22 +93,29 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   HResult InitDownload();
   HResult BeginDownloadItem(const DownloadItemPtr& item);
   bool OpenPackageFile(const std::string& target_path);
+  bool OpenKeepingVerifiedChunks(const std::string& target_path);
 
   // Verification and repair (downloader_verify.cpp).
   void CheckFinish(const DownloadItemPtr& item);
   HashCheckResult CheckHash(bool start_repairs);
-  HResult RepairData(uint64_t first, uint64_t last);
+  HResult RepairData(uint64_t chunk);
   bool StartRepairs(const std::vector<uint64_t>& damaged_chunks);
 
   // Lifecycle (downloader_curl.cpp).
   void Reset();
+  // Starts `body` on a new manifest thread after ending what an earlier start
+  // left running and resetting; see the class comment for a start made on
+  // an engine thread.
+  void StartRun(const std::string& target_path, std::function<void()> body);
   void BeginRun(const std::string& target_path);
   void EndPreviousRun();
-  void JoinThreads();
-  // Ends the download once: state, running flag, the end event. A second
-  // call does nothing; returns whether this call ended it.
-  bool EndDownload(DownloadState state, DownloadEvent event, uint64_t value, uint64_t total);
+  // Ends the download once: state, error code, running flag and the end
+  // event (4 for Failed, 5 for Finished). A second call does nothing;
+  // returns whether this call ended it. `error` empty keeps the error code
+  // the load step set.
+  bool EndDownload(DownloadState state, std::optional<DownloadError> error, uint64_t value, uint64_t total);
   void FailDownload(DownloadError error);
+  bool Ended() const;
   void SendEvent(DownloadEvent event, uint64_t value, uint64_t total);
   void CloseFile();
   // Stop sets the cancelled flag before it clears the running flag, so a
@@ -96,7 +124,9 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
     running_.store(true);
     if (cancelled_.load()) running_.store(false);
   }
-  void SetError(DownloadError error) { error_.store(static_cast<int32_t>(error)); }
+  // The error and state before the end (the load step); ignored once ended.
+  void SetError(DownloadError error);
+  void SetState(DownloadState state);
   std::string TargetPath() const;
   DownloadJob Job() const;
 
@@ -106,14 +136,16 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   void OnTransferReturned(const DownloadItemPtr& item) override;
 
   // IDispatchHost
-  bool DispatchRunning() const override { return running_.load(); }
+  // A stopped download's dispatcher leaves even when a start from inside
+  // the event callback has already turned the running flag on again.
+  bool DispatchRunning() const override { return running_.load() && !cancelled_.load(); }
   ItemTable& Items() override { return items_; }
   uint64_t FileSize() const override { return file_size_.load(); }
   uint64_t DownloadedBytes() const override { return downloaded_.load(); }
   int32_t TargetTransfers() const override { return item_count_.load(); }
   bool CdnKnown() const override;
   bool IsCdnMirrorUrl(const std::string& url) const override;
-  std::string BestUrlAvoiding(const std::string& avoid) override;
+  std::string BestUrlAvoiding(const std::vector<std::string>& avoid) override;
   std::string SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) override;
   void StartItem(const DownloadItemPtr& item) override { BeginDownloadItem(item); }
   void GiveUp(const DownloadItemInfo& item) override;
@@ -139,18 +171,23 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   std::atomic<uint64_t> downloaded_{0};
   std::atomic<int32_t> item_count_{0};
   std::atomic<bool> running_{false};
-  std::atomic<bool> ended_{false};
-  std::atomic<int32_t> state_{static_cast<int32_t>(DownloadState::Idle)};
-  std::atomic<int32_t> error_{0};
   std::atomic<int32_t> transfer_error_{0};
   std::atomic<bool> used_cdn_{false};
   std::atomic<bool> repairing_{false};
+
+  // The outcome: changed together, so no reader sees state 5 with an error
+  // name or the reverse.
+  mutable std::mutex outcome_mutex_;
+  bool ended_ = false;
+  DownloadState state_ = DownloadState::Idle;
+  DownloadError error_ = DownloadError::NoError;
+  // The dispatcher gave up: the error the final check ends with.
+  std::optional<DownloadError> give_up_error_;
 
   // Texts and lists read by the window while engine threads change them.
   mutable std::mutex info_mutex_;
   DownloadJob job_;
   std::string target_path_;
-  std::string config_url_;
   std::vector<UrlCfg> url_cfg_;   // m_vecUrlCfg: the mirrors in use, best first
   std::vector<UrlCfg> all_urls_;  // every manifest slot after the mirror check
   UrlCfg cdn_;
@@ -159,11 +196,12 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   std::string repair_link_;
   std::vector<SwitchReason> switch_reasons_;
 
+  // A new attempt on a file an earlier one left: the spans still to fetch
+  // (the chunks that did not match) and the bytes kept. Manifest thread only.
+  std::optional<std::vector<ByteRange>> missing_;
+  uint64_t kept_bytes_ = 0;
+
   RepairBudget repair_budget_;
   Dispatcher dispatcher_;
-  // Started and joined only by the owner's thread (and the manifest thread
-  // for the dispatcher, which the owner joins first).
-  std::thread manifest_thread_;
-  std::thread dispatcher_thread_;
-  ThreadGroup workers_;
+  ThreadGroup threads_;
 };

@@ -1,4 +1,5 @@
 // The begin step, the range workers and what the dispatcher asks of the engine.
+#include <algorithm>
 #include <memory>
 
 #include "common/log/ilog.h"
@@ -16,7 +17,7 @@ HResult DownloaderCurl::BeginDownload(const DownloadJob& job) {
   DownloadJob checked = job;
   if (CheckDownload(checked) != kS_OK) {
     LogPrintf("Error : BeginDownload (CheckDownload(siItem) != S_OK).\n");
-    state_.store(static_cast<int32_t>(DownloadState::Failed));
+    SetState(DownloadState::Failed);
     SetError(DownloadError::DownloadCheckUrlError);
     return kE_FAIL;
   }
@@ -34,6 +35,7 @@ HResult DownloaderCurl::CheckDownload(DownloadJob& job) {
     std::lock_guard<std::mutex> lock(info_mutex_);
     context.proxy = proxy_;
   }
+  context.trusted_ca_file = settings_.trusted_ca_file;
   context.cancelled = &cancelled_;
   used_cdn_.store(false);
   MirrorCheckResult checked = selector_->CheckMirrors(job, context);
@@ -52,7 +54,9 @@ bool DownloaderCurl::OpenPackageFile(const std::string& target_path) {
   if (cancelled_.load()) return false;
   CloseFile();
   downloaded_.store(0);
-  const bool created = file_.Create(target_path);
+  bool created = OpenKeepingVerifiedChunks(target_path);
+  if (!created && cancelled_.load()) return false;  // a stopped check keeps the file as it is
+  if (!created) created = file_.Create(target_path);
   LogPrintf("Download_BeginDownload : OpenFile(%d), Mutex(%d), File(%s).\n", static_cast<int>(file_.LogId()),
             static_cast<int>(file_mutex_.LogId()), target_path.c_str());
   if (!created) {
@@ -62,6 +66,34 @@ bool DownloaderCurl::OpenPackageFile(const std::string& target_path) {
     SetError(DownloadError::CheckHashError);
   }
   return created;
+}
+
+// Try Again on a file of the right size that an earlier attempt left: the
+// chunks whose digest matches the manifest are kept and only the others are
+// fetched (the whole-file check at the end still decides). Runs with the file
+// mutex held, on the manifest thread.
+bool DownloaderCurl::OpenKeepingVerifiedChunks(const std::string& target_path) {
+  missing_.reset();
+  kept_bytes_ = 0;
+  const DownloadJob job = Job();
+  const std::vector<bool> matching = MatchingChunks(target_path, job.file_size, job.chunk_hashes, &cancelled_);
+  const size_t kept = static_cast<size_t>(std::count(matching.begin(), matching.end(), true));
+  if (kept == 0 || !file_.OpenExisting(target_path)) return false;
+  std::vector<ByteRange> missing;
+  for (size_t k = 0; k < matching.size(); ++k) {
+    const ChunkSpan span = ChunkBytes(k, job.file_size);
+    if (matching[k]) {
+      kept_bytes_ += span.last - span.first + 1;
+    } else if (!missing.empty() && missing.back().last + 1 == span.first) {
+      missing.back().last = span.last;
+    } else {
+      missing.push_back(ByteRange{span.first, span.last});
+    }
+  }
+  missing_ = std::move(missing);
+  LogPrintf("Download_BeginDownload : keeping %d of %d verified chunks.\n", static_cast<int>(kept),
+            static_cast<int>(matching.size()));
+  return true;
 }
 
 HResult DownloaderCurl::InitDownload() {
@@ -79,7 +111,10 @@ HResult DownloaderCurl::InitDownload() {
 
   // Every item exists before the first worker starts: a worker that returns
   // early must not find the table incomplete and verify a half-made file.
-  const std::vector<ByteRange> ranges = PlanRanges(file_size_.load(), count);
+  const std::vector<ByteRange> ranges =
+      missing_ ? PlanRangesOver(*missing_, count, settings_.dispatch_timing.smallest_split / 2)
+               : PlanRanges(file_size_.load(), count);
+  downloaded_.store(kept_bytes_);
   const uint32_t now = TickCountMs();
   std::vector<DownloadItemPtr> planned;
   for (size_t i = 0; i < ranges.size(); ++i) {
@@ -87,8 +122,8 @@ HResult DownloaderCurl::InitDownload() {
   }
   for (const DownloadItemPtr& item : planned) BeginDownloadItem(item);
 
-  dispatcher_thread_ = std::thread([this] { dispatcher_.Run(); });
-  LogPrintf("Download_InitDownload : start download dispatch, thread(%d).\n", 0);
+  const int32_t dispatcher = threads_.Spawn([this] { dispatcher_.Run(); });
+  LogPrintf("Download_InitDownload : start download dispatch, thread(%d).\n", dispatcher);
   if (planned.empty()) CheckFinish(nullptr);  // an empty package: nothing to fetch, only to check
   return kS_OK;
 }
@@ -107,7 +142,9 @@ HResult DownloaderCurl::BeginDownloadItem(const DownloadItemPtr& item) {
   ITransferOwner& owner = *this;
   auto transfer = std::make_shared<RangeTransfer>(item, owner);
   int32_t thread = -1;
-  if (transfer->Configure(proxy, file_size_.load())) thread = workers_.Spawn([transfer] { transfer->Run(); });
+  if (transfer->Configure(proxy, file_size_.load(), settings_.trusted_ca_file)) {
+    thread = threads_.Spawn([transfer] { transfer->Run(); });
+  }
   if (thread < 0) {
     // Left for the dispatcher, which hands failed ranges to other mirrors.
     item->status.store(E_Status_Fail);
@@ -132,7 +169,8 @@ size_t DownloaderCurl::WriteAt(uint64_t offset, const char* data, size_t size) {
 }
 
 void DownloaderCurl::OnTransferReturned(const DownloadItemPtr& item) {
-  CheckFinish(item);
+  // A worker of a download that a new start has replaced checks nothing.
+  if (items_.Holds(item)) CheckFinish(item);
   dispatcher_.Wake();
 }
 
@@ -148,8 +186,14 @@ bool DownloaderCurl::IsCdnMirrorUrl(const std::string& url) const {
   return cdn_.valid && cdn_.url == url;
 }
 
-std::string DownloaderCurl::BestUrlAvoiding(const std::string& avoid) {
-  std::string url = selector_->BestUrl(items_.Snapshot(), avoid);
+std::string DownloaderCurl::BestUrlAvoiding(const std::vector<std::string>& avoid) {
+  std::vector<DownloadItemInfo> items = items_.Snapshot();
+  items.erase(std::remove_if(items.begin(), items.end(),
+                             [&avoid](const DownloadItemInfo& item) {
+                               return std::find(avoid.begin(), avoid.end(), item.url) != avoid.end();
+                             }),
+              items.end());
+  std::string url = selector_->BestUrl(items, std::string());
   if (!url.empty() && selector_->IsCdnUrl(url)) used_cdn_.store(true);
   return url;
 }
@@ -164,6 +208,9 @@ std::string DownloaderCurl::SwitchToCdn(const std::string& given_up_url, SwitchR
   return cdn_.url;
 }
 
+// The error waits for the final check after the loop (AfterDispatch), which
+// ends the download with it unless the file verifies or the download has
+// already ended another way.
 void DownloaderCurl::GiveUp(const DownloadItemInfo& item) {
   running_.store(false);
   const size_t scheme = item.url.find("http://");
@@ -172,7 +219,11 @@ void DownloaderCurl::GiveUp(const DownloadItemInfo& item) {
     const size_t host = scheme + 7;
     LogPrintf("Download_Dispatch link :(%s).\n", item.url.substr(host, path - host).c_str());
   }
-  SetError(repairing_.load() ? DownloadError::RepairFailError : DownloadError::DispatchFailError);
+  {
+    std::lock_guard<std::mutex> lock(outcome_mutex_);
+    if (ended_) return;
+    give_up_error_ = repairing_.load() ? DownloadError::RepairFailError : DownloadError::DispatchFailError;
+  }
   transfer_error_.store(item.transfer_result);
   std::lock_guard<std::mutex> lock(info_mutex_);
   last_fail_link_ = item.url;

@@ -1,7 +1,10 @@
 // The completion check, the hash check with its repairs, and the dispatcher's
 // final check.
+#include <algorithm>
+
 #include "common/log/ilog.h"
 #include "common/system/clock.h"
+#include "download/engine/chunk_writers.h"
 #include "download/engine/downloader_curl.h"
 
 void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
@@ -13,7 +16,7 @@ void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
     LogPrintf("Download_CheckFinish : continue. now wait (%d).\n", running_id);
     return;
   }
-  if (!running_.load()) return;
+  if (!running_.load() || cancelled_.load()) return;
   // A failed range is known to be incomplete: the dispatcher hands it over
   // (and that transfer's return checks again) or gives up (and its final
   // check ends the download). Checking now would only start repairs of the
@@ -24,7 +27,7 @@ void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
   }
 
   const HashCheckResult checked = CheckHash(true);
-  if (checked == HashCheckResult::NotVerified) return;
+  if (checked == HashCheckResult::NotVerified || checked == HashCheckResult::Stopped) return;
   if (checked == HashCheckResult::Error) {
     // An unreadable file is not a finished download.
     LogPrintf("Download_CheckFinish : CheckHash error, download failed.\n");
@@ -33,16 +36,17 @@ void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
   }
   LogPrintf("Download_CheckFinish : Finish download.\n");
   CloseFile();
-  EndDownload(DownloadState::Finished, DownloadEvent::Finished, downloaded_.load(), file_size_.load());
+  EndDownload(DownloadState::Finished, DownloadError::NoError, downloaded_.load(), file_size_.load());
 }
 
 // Runs with the file mutex held. Damaged chunks are fetched again when
 // `start_repairs` is set; a check that can neither pass nor repair anything
-// ends the download as failed, so no download waits without an end.
+// ends the download as failed, so no download waits without an end. A Stop
+// ends the hash pass early (Stopped).
 HashCheckResult DownloaderCurl::CheckHash(bool start_repairs) {
   file_.Flush();
   const DownloadJob job = Job();
-  const HashCheckReport report = CheckPackageHashes(job.target_path, job.file_hash, job.chunk_hashes);
+  const HashCheckReport report = CheckPackageHashes(job.target_path, job.file_hash, job.chunk_hashes, &cancelled_);
   if (report.result != HashCheckResult::NotVerified || !start_repairs) return report.result;
   if (report.damaged_chunks.empty()) {
     LogPrintf("Download_CheckHash : file missing or chunk count differs, download failed.\n");
@@ -54,15 +58,8 @@ HashCheckResult DownloaderCurl::CheckHash(bool start_repairs) {
 }
 
 bool DownloaderCurl::StartRepairs(const std::vector<uint64_t>& damaged_chunks) {
-  const uint64_t file_size = file_size_.load();
   for (const uint64_t chunk : damaged_chunks) {
-    if (!repair_budget_.Take(chunk, TickCountMs())) {
-      LogPrintf("Download_RepairData : repair limit reached, chunk(%d).\n", static_cast<int>(chunk));
-      FailDownload(DownloadError::RepairFailError);
-      return false;
-    }
-    const ChunkSpan span = ChunkBytes(chunk, file_size);
-    if (HrFailed(RepairData(span.first, span.last))) {
+    if (HrFailed(RepairData(chunk))) {
       FailDownload(DownloadError::RepairFailError);
       return false;
     }
@@ -70,33 +67,50 @@ bool DownloaderCurl::StartRepairs(const std::vector<uint64_t>& damaged_chunks) {
   return true;
 }
 
-HResult DownloaderCurl::RepairData(uint64_t first, uint64_t last) {
+// A damaged chunk is fetched from a mirror that has not delivered any of its
+// bytes yet (the item map records every range that wrote into it); the
+// fastest such mirror, else the CDN. Only once every mirror in use and the
+// CDN have served the chunk does the repair bound count, and the repair then
+// avoids the mirror that delivered it last.
+HResult DownloaderCurl::RepairData(uint64_t chunk) {
   if (cancelled_.load()) return kE_ABORT;
-  std::string avoid;
-  for (const DownloadItemPtr& item : items_.Items()) {
-    if (item->start <= first && item->end.load() >= last) {
-      avoid = item->url;
-      break;
-    }
+  const ChunkSpan span = ChunkBytes(chunk, file_size_.load());
+  const std::vector<DownloadItemInfo> items = items_.Snapshot();
+  ItemOrigin origin;
+  origin.role = ItemRole::Repair;
+  origin.repair_chunk = static_cast<int64_t>(chunk);
+  origin.damaged_by = ChunkWriters(items, span.first, span.last);
+  const std::string latest = LatestChunkWriter(items, span.first, span.last);
+  const bool cdn_tried = CdnKnown() && std::any_of(origin.damaged_by.begin(), origin.damaged_by.end(),
+                                                   [this](const std::string& url) { return IsCdnMirrorUrl(url); });
+
+  std::string url = BestUrlAvoiding(origin.damaged_by);
+  const bool every_mirror_tried = url.empty() && (!CdnKnown() || cdn_tried);
+  if (!repair_budget_.Take(chunk, TickCountMs(), every_mirror_tried)) {
+    LogPrintf("Download_RepairData : repair limit reached, chunk(%d).\n", static_cast<int>(chunk));
+    return kE_FAIL;
   }
-  std::string url = BestUrlAvoiding(avoid);
+  if (every_mirror_tried) {
+    origin.damaged_by.assign(1, latest);
+    url = BestUrlAvoiding(origin.damaged_by);
+  }
   if (url.empty()) {
-    if (!CdnKnown()) {
-      LogPrintf("Download_RepairData : GetBestURL error, start(%d), end(%d).\n", static_cast<int>(first),
-                static_cast<int>(last));
+    if (!CdnKnown() || IsCdnMirrorUrl(latest)) {
+      LogPrintf("Download_RepairData : GetBestURL error, start(%d), end(%d).\n", static_cast<int>(span.first),
+                static_cast<int>(span.last));
       std::lock_guard<std::mutex> lock(info_mutex_);
       repair_link_.clear();
       return kE_INVALIDARG;
     }
-    url = SwitchToCdn(avoid, SwitchReasonCode::Repair);
+    url = SwitchToCdn(latest, SwitchReasonCode::Repair);
   }
   {
     std::lock_guard<std::mutex> lock(info_mutex_);
     repair_link_ = url;
   }
-  const DownloadItemPtr item = items_.Add(url, first, last, TickCountMs());
-  LogPrintf("Download_RepairData : GetBestURL Info, start(%d), end(%d), ID(%d).\n", static_cast<int>(first),
-            static_cast<int>(last), item->id);
+  const DownloadItemPtr item = items_.Add(url, span.first, span.last, TickCountMs(), std::move(origin));
+  LogPrintf("Download_RepairData : GetBestURL Info, start(%d), end(%d), ID(%d).\n", static_cast<int>(span.first),
+            static_cast<int>(span.last), item->id);
   return BeginDownloadItem(item);
 }
 
@@ -108,18 +122,23 @@ void DownloaderCurl::BeforePass() {
 }
 
 // After the dispatcher's loop: a download that neither finished nor was
-// stopped gets one last check, and its end event.
+// stopped gets one last check, and its end event; a give-up's error is the
+// error it ends with.
 void DownloaderCurl::AfterDispatch() {
-  if (cancelled_.load() || ended_.load()) return;
+  if (cancelled_.load() || Ended()) return;
   AutoMutex lock(file_mutex_);
-  if (ended_.load()) return;
+  if (Ended()) return;
   if (CheckHash(false) == HashCheckResult::Verified) {
-    SetError(DownloadError::NoError);
     CloseFile();
-    EndDownload(DownloadState::Finished, DownloadEvent::Finished, downloaded_.load(), file_size_.load());
+    EndDownload(DownloadState::Finished, DownloadError::NoError, downloaded_.load(), file_size_.load());
     return;
   }
   LogPrintf("Download_Dispatch : CheckHash download failed.\n");
+  std::optional<DownloadError> error;
+  {
+    std::lock_guard<std::mutex> outcome(outcome_mutex_);
+    error = give_up_error_;
+  }
   CloseFile();
-  EndDownload(DownloadState::Failed, DownloadEvent::Failed, downloaded_.load(), file_size_.load());
+  EndDownload(DownloadState::Failed, error, downloaded_.load(), file_size_.load());
 }

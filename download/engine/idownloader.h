@@ -52,6 +52,10 @@ struct DownloaderSettings {
   std::shared_ptr<IMirrorSelector> mirror_selector;
   RepairLimits repair_limits;
   DispatchTiming dispatch_timing;
+  // A PEM file of the issuers whose HTTPS certificates every transfer
+  // trusts, instead of the system's store (a private deployment, tests);
+  // empty: the system's store. Verification itself always stays on.
+  std::string trusted_ca_file;
 };
 
 class IDownloader {

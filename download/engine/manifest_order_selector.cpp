@@ -14,7 +14,7 @@ MirrorCheckResult ManifestOrderSelector::CheckMirrors(const DownloadJob& job, co
   MirrorCheckResult result;
   result.threads_per_url = job.threads_per_url;
   const ProxySettings proxy = context.proxy;
-  const CurlRequestHook connection = [proxy](CURL* handle) { ApplyProxy(handle, proxy); };
+  const CurlRequestHook connection = ConnectionHook(proxy, context.trusted_ca_file);
   for (const UrlCfg& slot : job.urls) {
     UrlCfg record = slot;
     if (record.valid && !Cancelled(context)) {

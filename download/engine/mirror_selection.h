@@ -34,6 +34,7 @@ struct MirrorCheckResult {
 
 struct MirrorCheckContext {
   ProxySettings proxy;
+  std::string trusted_ca_file;  // see DownloaderSettings; empty: the system's store
   const std::atomic<bool>* cancelled = nullptr;  // set when the engine is stopped
 };
 

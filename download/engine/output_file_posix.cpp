@@ -17,6 +17,12 @@ bool OutputFile::Create(const std::string& path) {
   return impl_->fd >= 0;
 }
 
+bool OutputFile::OpenExisting(const std::string& path) {
+  Close();
+  impl_->fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  return impl_->fd >= 0;
+}
+
 bool OutputFile::IsOpen() const { return impl_->fd >= 0; }
 
 size_t OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {

@@ -18,6 +18,13 @@ bool OutputFile::Create(const std::string& path) {
   return impl_->file != INVALID_HANDLE_VALUE;
 }
 
+bool OutputFile::OpenExisting(const std::string& path) {
+  Close();
+  impl_->file = CreateFileW(AnsiToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return impl_->file != INVALID_HANDLE_VALUE;
+}
+
 bool OutputFile::IsOpen() const { return impl_->file != INVALID_HANDLE_VALUE; }
 
 size_t OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {

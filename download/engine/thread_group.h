@@ -1,12 +1,19 @@
 #pragma once
-// The worker threads of one engine: started from any engine thread, all
+// The threads of one engine (the manifest thread, the dispatcher, one worker
+// per range): started from any engine thread, joined as they finish and all
 // joined by the engine's owner before the engine goes away.
 //
-// Threads: Spawn may be called from any thread, also while JoinAll runs (a
-// worker that starts a repair); JoinAll keeps joining until no thread is
-// left and must not be called from one of the group's own threads.
+// Threads: every method may be called from any thread. Spawn first joins the
+// threads that have finished, so the number of live threads stays bounded
+// by the work running, whatever the number of hand-overs. JoinAll keeps
+// joining until no thread is left, except the calling thread when it is one
+// of the group's own: that one stays in the group and is joined by a later
+// JoinAll (or Spawn) from another thread, once it has ended.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,7 +21,9 @@
 class ThreadGroup {
  public:
   ThreadGroup() = default;
-  ~ThreadGroup() { JoinAll(); }
+  // Joins every thread. Must not run on one of the group's threads; if it
+  // does, that thread is detached rather than left joinable.
+  ~ThreadGroup();
   ThreadGroup(const ThreadGroup&) = delete;
   ThreadGroup& operator=(const ThreadGroup&) = delete;
 
@@ -22,10 +31,22 @@ class ThreadGroup {
   // or -1 when the system could not start a thread.
   int32_t Spawn(std::function<void()> body);
   void JoinAll();
-  bool Empty() const;
+  // Whether the calling thread is one of the group's.
+  bool IsMember() const;
+  // Threads not joined yet (running, or ended and waiting for their join).
+  size_t Size() const;
+  bool Empty() const { return Size() == 0; }
 
  private:
+  struct Member {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+  };
+  // Takes the members that have ended out of the group (joined by the caller
+  // without the lock held).
+  std::vector<Member> TakeEnded();
+
   mutable std::mutex mutex_;
-  std::vector<std::thread> threads_;
+  std::vector<Member> members_;
   int32_t next_serial_ = 1;
 };

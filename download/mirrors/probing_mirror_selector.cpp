@@ -12,7 +12,7 @@ MirrorCheckResult ProbingMirrorSelector::CheckMirrors(const DownloadJob& job, co
   settings.ping = ping_;
   settings.requests = requests_;
   const ProxySettings proxy = context.proxy;
-  settings.connection = [proxy](CURL* handle) { ApplyProxy(handle, proxy); };
+  settings.connection = ConnectionHook(proxy, context.trusted_ca_file);
 
   DownloadJob probed = job;
   NetworkMirrorProber prober(settings, context.cancelled);

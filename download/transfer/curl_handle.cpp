@@ -13,6 +13,16 @@ void RequireVerifiedPeer(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
+void ApplySecureTransport(CURL* handle) {
+  RequireVerifiedPeer(handle);
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+}
+
+void ApplyTrustedCa(CURL* handle, const std::string& ca_file) {
+  if (!ca_file.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, ca_file.c_str());
+}
+
 int AbortWhenStopped(void* stop_flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const auto* stop = static_cast<const std::atomic<bool>*>(stop_flag);
   return stop != nullptr && stop->load() ? 1 : 0;

@@ -7,6 +7,8 @@
 // time.
 #include <curl/curl.h>
 
+#include <string>
+
 #include "common/system/scoped_handle.h"
 
 struct CurlEasyTraits {
@@ -25,7 +27,17 @@ void EnsureCurlReady();
 // of the engine keeps them on; plain http:// addresses are not affected.
 void RequireVerifiedPeer(CURL* handle);
 
+// RequireVerifiedPeer, and the transfer (and every redirect it follows)
+// limited to http and https: a manifest or a redirect that names file://,
+// ftp:// or any other scheme can make the engine read or write nothing
+// else. Every transfer of the engine uses it.
+void ApplySecureTransport(CURL* handle);
+
 // A transfer-progress callback (CURLOPT_XFERINFOFUNCTION) that aborts the
 // transfer as soon as the flag its data points at (a std::atomic<bool>, or
 // null for never) is set: so that Stop ends a request at once.
+// Verifies TLS peers against the issuers in `ca_file` (PEM) instead of the
+// system's store; an empty name keeps the system's store.
+void ApplyTrustedCa(CURL* handle, const std::string& ca_file);
+
 int AbortWhenStopped(void* stop_flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t);

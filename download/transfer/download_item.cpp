@@ -14,5 +14,6 @@ DownloadItemInfo DownloadItem::Info() const {
   info.end_tick = end_tick.load();
   info.speed = speed.load();
   info.status = status.load();
+  info.origin = origin;
   return info;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum DownloadItemStatus : int32_t {
   E_Status_Runing = 0,           // transfer running or about to run
@@ -17,6 +18,30 @@ enum DownloadItemStatus : int32_t {
   E_Status_Fail = 2,             // the transfer ended with an error before the range was complete
   E_Status_Succeed = 3,          // the transfer ended without error
   E_Status_Replaced = 4,         // failed item whose remaining range was handed to a new item
+};
+
+// Why an item exists. Hand-overs and split pieces of a repair keep its
+// repaired chunk (ItemOrigin::repair_chunk), so every piece of a repair is
+// known as one while only the repair itself has the role Repair.
+enum class ItemRole : int32_t {
+  Planned = 0,   // one of the ranges the begin step cut the file into
+  HandOver = 1,  // the rest of a failed or stalled range, on another mirror
+  Split = 2,     // the upper half of a large open range, for a free connection
+  Repair = 3,    // a damaged chunk fetched again
+};
+
+// What an item inherits from the item it came from: its role, the chunk it
+// repairs, and the mirrors it must not be handed to.
+struct ItemOrigin {
+  ItemRole role = ItemRole::Planned;
+  int64_t repair_chunk = -1;  // index of the repaired 1 MiB chunk; -1 for none
+  // Mirrors that delivered damaged bytes of the repaired chunk: never asked
+  // for this range again (its hand-overs and split pieces included).
+  std::vector<std::string> damaged_by;
+  // Mirrors on which this range failed or stalled without receiving a byte
+  // since it last made progress: a range that no mirror left can serve ends
+  // the download instead of going back and forth between dead mirrors.
+  std::vector<std::string> failed_on;
 };
 
 // The statuses' names for the diagnostics rows: ItemStatusName
@@ -36,12 +61,14 @@ struct DownloadItemInfo {
   uint32_t end_tick = 0;
   uint32_t speed = 0;  // bytes per second over the last write
   int32_t status = E_Status_Runing;
+  ItemOrigin origin;
 };
 
 struct DownloadItem {
-  DownloadItem(int32_t item_id, std::string item_url, uint64_t first, uint64_t last, uint32_t now)
+  DownloadItem(int32_t item_id, std::string item_url, uint64_t first, uint64_t last, uint32_t now,
+               ItemOrigin item_origin = ItemOrigin())
       : id(item_id), url(std::move(item_url)), start(first), current(first), end(last),
-        last_data_tick(now), start_tick(now) {}
+        last_data_tick(now), start_tick(now), origin(std::move(item_origin)) {}
   DownloadItem(const DownloadItem&) = delete;
   DownloadItem& operator=(const DownloadItem&) = delete;
 
@@ -59,6 +86,7 @@ struct DownloadItem {
   std::atomic<uint32_t> start_tick;
   std::atomic<uint32_t> end_tick{0};
   std::atomic<uint32_t> speed{0};
+  const ItemOrigin origin;
 
   // Sets `desired` only when the status is still `expected`.
   bool ChangeStatus(int32_t expected, int32_t desired) { return status.compare_exchange_strong(expected, desired); }

@@ -1,10 +1,18 @@
 #include "download/transfer/item_table.h"
 
-DownloadItemPtr ItemTable::Add(const std::string& url, uint64_t first, uint64_t last, uint32_t now) {
+DownloadItemPtr ItemTable::Add(const std::string& url, uint64_t first, uint64_t last, uint32_t now,
+                               ItemOrigin origin) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto item = std::make_shared<DownloadItem>(static_cast<int32_t>(items_.size()), url, first, last, now);
+  auto item =
+      std::make_shared<DownloadItem>(static_cast<int32_t>(items_.size()), url, first, last, now, std::move(origin));
   items_.push_back(item);
   return item;
+}
+
+bool ItemTable::Holds(const DownloadItemPtr& item) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return item && item->id >= 0 && static_cast<size_t>(item->id) < items_.size() &&
+         items_[static_cast<size_t>(item->id)] == item;
 }
 
 size_t ItemTable::Count() const {

@@ -20,7 +20,11 @@ using DownloadItemPtr = std::shared_ptr<DownloadItem>;
 class ItemTable {
  public:
   // A new item for bytes first..last (inclusive) with the next id.
-  DownloadItemPtr Add(const std::string& url, uint64_t first, uint64_t last, uint32_t now);
+  DownloadItemPtr Add(const std::string& url, uint64_t first, uint64_t last, uint32_t now,
+                      ItemOrigin origin = ItemOrigin());
+  // Whether `item` is one of this table's items (not one of a download that
+  // was cleared away).
+  bool Holds(const DownloadItemPtr& item) const;
 
   size_t Count() const;
   DownloadItemPtr Get(int32_t id) const;  // empty when there is no such id

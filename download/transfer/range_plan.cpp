@@ -29,6 +29,35 @@ std::vector<ByteRange> PlanRanges(uint64_t file_size, size_t count) {
   return ranges;
 }
 
+namespace {
+uint64_t Length(const ByteRange& range) { return range.last - range.first + 1; }
+}  // namespace
+
+std::vector<ByteRange> PlanRangesOver(std::vector<ByteRange> missing, size_t count, uint64_t smallest) {
+  if (count == 0) return missing;
+  while (missing.size() > count) {
+    // Join the two neighbours with the smallest gap between them.
+    size_t join = 0;
+    for (size_t i = 1; i + 1 < missing.size(); ++i) {
+      if (missing[i + 1].first - missing[i].last < missing[join + 1].first - missing[join].last) join = i;
+    }
+    missing[join].last = missing[join + 1].last;
+    missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(join) + 1);
+  }
+  while (!missing.empty() && missing.size() < count) {
+    size_t largest = 0;
+    for (size_t i = 1; i < missing.size(); ++i) {
+      if (Length(missing[i]) > Length(missing[largest])) largest = i;
+    }
+    const uint64_t half = Length(missing[largest]) / 2;
+    if (half < smallest) break;
+    const ByteRange upper{missing[largest].first + half, missing[largest].last};
+    missing[largest].last = upper.first - 1;
+    missing.insert(missing.begin() + static_cast<std::ptrdiff_t>(largest) + 1, upper);
+  }
+  return missing;
+}
+
 size_t BytesThatFit(uint64_t current, uint64_t last, size_t size) {
   if (current >= last + 1) return 0;
   const uint64_t room = last + 1 - current;

@@ -21,4 +21,10 @@ std::vector<ByteRange> PlanRanges(uint64_t file_size, size_t count);
 // How many of `size` bytes arriving for position `current` still fit a range
 // that ends at `last` (inclusive): all, the part up to last + 1, or none when
 // the range is already full (it may have been shortened meanwhile).
+// `count` ranges (or fewer) covering every byte of `missing` (sorted,
+// disjoint spans): more spans than `count` are joined with their nearest
+// neighbour (fetching the kept bytes between them again), fewer are split,
+// the largest first, while a half stays at least `smallest` bytes long.
+std::vector<ByteRange> PlanRangesOver(std::vector<ByteRange> missing, size_t count, uint64_t smallest);
+
 size_t BytesThatFit(uint64_t current, uint64_t last, size_t size);

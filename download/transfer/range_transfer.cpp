@@ -20,12 +20,12 @@ void ApplyFileTransferOptions(CURL* handle, const char* user_agent) {
   curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent);
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-  RequireVerifiedPeer(handle);
+  ApplySecureTransport(handle);
 }
 
 RangeTransfer::RangeTransfer(DownloadItemPtr item, ITransferOwner& owner) : item_(std::move(item)), owner_(owner) {}
 
-bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size) {
+bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size, const std::string& ca_file) {
   EnsureCurlReady();
   handle_.reset(curl_easy_init());
   if (!handle_) return false;
@@ -40,6 +40,7 @@ bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size) {
   // A 4xx/5xx answer fails the range, so the dispatcher hands it to another
   // mirror instead of writing the error page.
   ApplyFileTransferOptions(h, kRangeUserAgent);
+  ApplyTrustedCa(h, ca_file);
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   const uint64_t last = item_->end.load();
   if (last <= file_size) {
@@ -98,9 +99,16 @@ size_t RangeTransfer::Write(const char* data, size_t size) {
   // Bytes before the range (a whole-file answer) are read past, not written.
   const size_t skip = body_position_ < current ? static_cast<size_t>(std::min<uint64_t>(size, current - body_position_)) : 0;
   body_position_ += size;
-  if (skip == size) return size;
+  if (skip == size) {
+    // Data is arriving, only not ours yet: the range is not stalled.
+    item.last_data_tick.store(TickCountMs());
+    return size;
+  }
 
   AutoMutex lock(owner_.FileMutex());
+  // A range stopped by the engine writes nothing more, even before its
+  // transfer notices at the next progress report.
+  if (item.status.load() == E_Status_StopByDispatch) return 0;
   const uint64_t last = item.end.load();
   const size_t n = BytesThatFit(current, last, size - skip);
   const size_t written = owner_.WriteAt(current, data + skip, n);

@@ -7,6 +7,7 @@
 // run on that worker thread. The owner's methods are called from there.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "common/system/auto_mutex.h"
 #include "download/transfer/curl_handle.h"
@@ -43,7 +44,8 @@ constexpr long kReceiveBufferBytes = 256 * 1024;
 // manifest): signals off (the handle runs on an engine thread), the
 // low-speed and total bounds above, `user_agent`, redirects followed, an
 // error answer failing the transfer (an error page is not file data), and
-// verified TLS peers.
+// the secure transport of curl_handle.h (http and https only, verified TLS
+// peers).
 void ApplyFileTransferOptions(CURL* handle, const char* user_agent);
 
 class RangeTransfer {
@@ -52,8 +54,9 @@ class RangeTransfer {
   RangeTransfer(const RangeTransfer&) = delete;
   RangeTransfer& operator=(const RangeTransfer&) = delete;
 
-  // Makes the handle and sets every option; false when libcurl made none.
-  bool Configure(const ProxySettings& proxy, uint64_t file_size);
+  // Makes the handle and sets every option (`ca_file`: ApplyTrustedCa);
+  // false when libcurl made none.
+  bool Configure(const ProxySettings& proxy, uint64_t file_size, const std::string& ca_file = std::string());
 
   // The worker body: runs the transfer to its end, sets the item's final
   // status (unless the dispatcher set one meanwhile), releases the handle and

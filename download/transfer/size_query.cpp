@@ -15,10 +15,17 @@ void ApplyProbeOptions(CURL* handle, const std::string& url, const RequestLimits
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_s);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT, limits.total_timeout_s);
-  RequireVerifiedPeer(handle);
+  ApplySecureTransport(handle);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+}
+
+CurlRequestHook ConnectionHook(const ProxySettings& proxy, const std::string& trusted_ca_file) {
+  return [proxy, trusted_ca_file](CURL* handle) {
+    ApplyProxy(handle, proxy);
+    ApplyTrustedCa(handle, trusted_ca_file);
+  };
 }
 
 int64_t GetDownloadFileLenth(const std::string& url, const RequestLimits& limits, const CurlRequestHook& connection,

@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+#include "download/transfer/proxy_settings.h"
+
 // Time-outs of one probe request, in seconds. The defaults are the mirror
 // check's: it asks ten mirrors one after the other.
 struct RequestLimits {
@@ -31,6 +33,10 @@ constexpr RequestLimits kEngineSizeQueryLimits{5, 15};
 // Applies the engine's connection settings (its proxy) to a request; may be
 // empty.
 using CurlRequestHook = std::function<void(CURL*)>;
+
+// The engine's connection settings as a hook: its proxy (proxy_settings.h)
+// and the issuers it trusts (ApplyTrustedCa, curl_handle.h).
+CurlRequestHook ConnectionHook(const ProxySettings& proxy, const std::string& trusted_ca_file);
 
 // User agent of size queries and the manifest download.
 constexpr char kMetaUserAgent[] = "Lavf/55.13.102";

@@ -1,7 +1,8 @@
 #include "download/verify/hash_check.h"
 
-#include <filesystem>
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -12,16 +13,20 @@
 
 namespace {
 
+bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(); }
+
 // Reads the file in chunk-sized blocks and hands each block to `on_block`.
-// False when it cannot be opened or a read fails before the end (C streams
-// tell a read error from the end of the file, which iostreams do not).
+// False when it cannot be opened, a read fails before the end (C streams
+// tell a read error from the end of the file, which iostreams do not), or
+// `stop` turned true (checked before every block).
 template <typename OnBlock>
-bool ReadBlocks(const std::string& path, OnBlock on_block) {
+bool ReadBlocks(const std::string& path, const std::atomic<bool>* stop, OnBlock on_block) {
   ScopedStdioFile file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
   std::setvbuf(file.get(), nullptr, _IONBF, 0);  // the blocks are large; no second copy
   std::unique_ptr<char[]> buffer(new char[kMd5ChunkSize]);
   for (;;) {
+    if (Stopped(stop)) return false;
     const size_t got = std::fread(buffer.get(), 1, kMd5ChunkSize, file.get());
     if (got > 0) on_block(buffer.get(), got);
     if (got < kMd5ChunkSize) return std::ferror(file.get()) == 0;
@@ -33,15 +38,27 @@ struct ChunkPass {
   std::vector<std::string> digests;
 };
 
-ChunkPass ComputeChunkDigests(const std::string& path) {
+ChunkPass ComputeChunkDigests(const std::string& path, const std::atomic<bool>* stop) {
   ChunkPass pass;
-  pass.ok = ReadBlocks(path, [&pass](const char* data, size_t size) {
+  pass.ok = ReadBlocks(path, stop, [&pass](const char* data, size_t size) {
     pass.digests.push_back(Md5TextOfMemory(data, size, HexCase::Upper));
   });
   return pass;
 }
 
 }  // namespace
+
+std::vector<bool> MatchingChunks(const std::string& path, uint64_t file_size,
+                                 const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(FsPath(AnsiToWide(path)), error);
+  if (error || size != file_size) return {};
+  const ChunkPass chunks = ComputeChunkDigests(path, stop);
+  if (!chunks.ok || Stopped(stop) || chunks.digests.size() != chunk_hashes.size()) return {};
+  std::vector<bool> matching(chunk_hashes.size());
+  for (size_t k = 0; k < chunk_hashes.size(); ++k) matching[k] = chunks.digests[k] == chunk_hashes[k];
+  return matching;
+}
 
 ChunkSpan ChunkBytes(uint64_t index, uint64_t file_size) {
   ChunkSpan span;
@@ -52,18 +69,22 @@ ChunkSpan ChunkBytes(uint64_t index, uint64_t file_size) {
 }
 
 HashCheckReport CheckPackageHashes(const std::string& path_text, const std::string& file_hash,
-                                   const std::vector<std::string>& chunk_hashes) {
+                                   const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop) {
   HashCheckReport report;
   std::error_code error;
   if (!std::filesystem::exists(FsPath(AnsiToWide(path_text)), error)) return report;
   const std::string& path = path_text;
 
   ChunkPass chunks;
-  std::thread chunk_thread([&chunks, &path] { chunks = ComputeChunkDigests(path); });
+  std::thread chunk_thread([&chunks, &path, stop] { chunks = ComputeChunkDigests(path, stop); });
   Md5 whole;
-  const bool whole_ok = ReadBlocks(path, [&whole](const char* data, size_t size) { whole.Update(data, size); });
+  const bool whole_ok = ReadBlocks(path, stop, [&whole](const char* data, size_t size) { whole.Update(data, size); });
   chunk_thread.join();
 
+  if (Stopped(stop)) {
+    report.result = HashCheckResult::Stopped;
+    return report;
+  }
   if (!whole_ok || !chunks.ok) {
     report.result = HashCheckResult::Error;
     return report;

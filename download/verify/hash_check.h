@@ -9,11 +9,13 @@
 //
 // Threads: blocking, callable from any thread; it starts and joins one helper
 // thread of its own.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 enum class HashCheckResult : int {
+  Stopped = -2,      // `stop` turned true: the pass ended early, nothing is known
   Error = -1,        // the file could not be opened or read
   NotVerified = 0,   // missing file, chunk-count mismatch, or damaged chunks
   Verified = 1,
@@ -29,9 +31,19 @@ struct HashCheckReport {
 
 // Checks the file at `path` (narrow, ANSI). Verified when the whole-file
 // digest matches, or when every chunk digest matches (the chunks decide even
-// when the whole-file digest does not).
+// when the whole-file digest does not). Both passes look at `stop` (when
+// given) before every block and end early once it is true, so stopping a
+// download never waits for the hash pass of a large file.
 HashCheckReport CheckPackageHashes(const std::string& path, const std::string& file_hash,
-                                   const std::vector<std::string>& chunk_hashes);
+                                   const std::vector<std::string>& chunk_hashes,
+                                   const std::atomic<bool>* stop = nullptr);
+
+// The chunks of the file at `path` whose digest matches the manifest's, in
+// chunk order (true: keep it); empty when the file is not `file_size` bytes
+// long, cannot be read, its chunk count differs from the manifest's, or
+// `stop` turned true.
+std::vector<bool> MatchingChunks(const std::string& path, uint64_t file_size,
+                                 const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop = nullptr);
 
 // First and last byte (inclusive) of chunk `index` in a file of `file_size`.
 struct ChunkSpan {

@@ -16,11 +16,11 @@ bool Beyond(uint32_t now, uint32_t first_tick, uint32_t limit_ms) {
 }
 }  // namespace
 
-bool RepairBudget::Take(uint64_t chunk, uint32_t now) {
+bool RepairBudget::Take(uint64_t chunk, uint32_t now, bool every_mirror_tried) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (started_ && Beyond(now, first_tick_, limits_.total_ms)) return false;
   int32_t& count = repairs_[chunk];
-  if (count >= limits_.repairs_per_chunk) return false;
+  if (every_mirror_tried && count >= limits_.repairs_per_chunk) return false;
   if (!started_) {
     started_ = true;
     first_tick_ = now;

@@ -21,8 +21,11 @@ class RepairBudget {
   // Forgets every repair (a new download begins).
   void Reset(RepairLimits limits);
   // Counts one more repair of `chunk` starting at `now`; false (nothing
-  // counted) when the chunk has had all its repairs or the time is over.
-  bool Take(uint64_t chunk, uint32_t now);
+  // counted) when the time is over, or when the chunk has had all its
+  // repairs and `every_mirror_tried` (while some mirror has not served the
+  // chunk yet, a repair from it is always allowed: it is counted, and the
+  // count decides once every mirror has been tried).
+  bool Take(uint64_t chunk, uint32_t now, bool every_mirror_tried = true);
   // True once repairs have run longer than the limit.
   bool TimeIsUp(uint32_t now) const;
 

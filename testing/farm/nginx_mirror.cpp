@@ -55,6 +55,11 @@ std::string MirrorUrl(const std::string& address, int port, const std::string& n
   return "http://" + authority + "/download/" + name;
 }
 
+std::string TlsMirrorUrl(const std::string& address, int port, const std::string& name) {
+  std::string authority = port == 443 ? address : address + ":" + std::to_string(port);
+  return "https://" + authority + "/download/" + name;
+}
+
 NginxMirror::NginxMirror(NginxMirrorOptions options) : options_(std::move(options)) {
   if (options_.address.compare(0, 4, "127.") != 0)
     throw std::runtime_error("NginxMirror: only 127.0.0.0/8 addresses, not " + options_.address);
@@ -102,9 +107,14 @@ std::string NginxMirror::WriteConfig() const {
   conf << "  default_type application/octet-stream;\n"
        << "  sendfile on;\n"
        << "  server {\n"
-       << "    listen " << options_.address << ":" << options_.port << ";\n"
-       << "    server_name _;\n"
-       << "    location = /flag.php { default_type text/plain; alias " << Quoted(dir + "/flag.txt") << "; }\n"
+       << "    listen " << options_.address << ":" << options_.port
+       << (options_.tls_certificate.empty() ? "" : " ssl") << ";\n"
+       << "    server_name _;\n";
+  if (!options_.tls_certificate.empty()) {
+    conf << "    ssl_certificate " << Quoted(options_.tls_certificate) << ";\n"
+         << "    ssl_certificate_key " << Quoted(options_.tls_key) << ";\n";
+  }
+  conf << "    location = /flag.php { default_type text/plain; alias " << Quoted(dir + "/flag.txt") << "; }\n"
        << "    location = /download/" << options_.package_name << " {\n"
        << "      alias " << Quoted(options_.package_path) << ";\n";
   if (options_.limit_rate > 0) conf << "      limit_rate " << options_.limit_rate << ";\n";
@@ -124,7 +134,10 @@ void NginxMirror::FailStart(const std::string& reason) {
                            "\n" + log);
 }
 
-std::string NginxMirror::Url() const { return MirrorUrl(options_.address, options_.port, options_.package_name); }
+std::string NginxMirror::Url() const {
+  if (!options_.tls_certificate.empty()) return TlsMirrorUrl(options_.address, options_.port, options_.package_name);
+  return MirrorUrl(options_.address, options_.port, options_.package_name);
+}
 
 pid_t NginxMirror::Pid() const { return process_ ? process_->Pid() : -1; }
 

@@ -32,6 +32,10 @@ struct NginxMirrorOptions {
   std::string flag_body = "10";  // "/flag.php"; "1…" with at least 2 characters means capacity left
   uint64_t limit_rate = 0;   // bytes per second per connection; 0 = unlimited
   bool master_process = false;  // off: one process, nothing left behind by a crash
+  // Both set: serve HTTPS with this certificate (PEM, chain included) and key
+  // instead of HTTP; set `port` too (443 for the usual URL).
+  std::string tls_certificate;
+  std::string tls_key;
 };
 
 class NginxMirror {
@@ -44,7 +48,8 @@ class NginxMirror {
   NginxMirror& operator=(const NginxMirror&) = delete;
 
   const std::string& Host() const { return options_.address; }
-  // "http://<address>/download/<name>" (":<port>" only when not 80).
+  // "http://<address>/download/<name>" (":<port>" only when not 80), or
+  // "https://..." (":<port>" only when not 443) for a TLS mirror.
   std::string Url() const;
   pid_t Pid() const;
   std::vector<RequestRecord> Requests() const;
@@ -64,5 +69,7 @@ class NginxMirror {
 
 // "http://<address>[:port]/download/<name>"
 std::string MirrorUrl(const std::string& address, int port, const std::string& name);
+// "https://<address>[:port]/download/<name>" (":port" only when not 443)
+std::string TlsMirrorUrl(const std::string& address, int port, const std::string& name);
 
 }  // namespace testfarm

@@ -103,6 +103,14 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--fault-times", [](MirrorOptions* o, const std::string& v) { return SetUnsigned(&o->fault_times, v); }},
       {"--corrupt-chunk", [](MirrorOptions* o, const std::string& v) { return SetUnsigned(&o->corrupt_chunk, v); }},
       {"--corrupt-times", [](MirrorOptions* o, const std::string& v) { return SetUnsigned(&o->corrupt_times, v); }},
+      {"--get-status",
+       [](MirrorOptions* o, const std::string& v) {
+         uint64_t status = 0;
+         if (!ParseUnsigned(v, &status) || status < 400 || status > 599) return false;
+         o->get_status = static_cast<int>(status);
+         return true;
+       }},
+      {"--die-after-gets", [](MirrorOptions* o, const std::string& v) { return SetUnsigned(&o->die_after_gets, v); }},
       {"--head-size", [](MirrorOptions* o, const std::string& v) { return SetUnsigned(&o->head_size, v); }},
       {"--rate", [](MirrorOptions* o, const std::string& v) { return ParseUnsigned(v, &o->rate); }},
   };
@@ -191,9 +199,12 @@ std::string MirrorUsage() {
          "  --stall-after N    body bytes sent before a headers stall (implies --stall headers)\n"
          "  --stall-on LIST    requests that stall: comma list of get, head, flag (default get)\n"
          "  --drop-after N     package GETs: close the connection after N body bytes\n"
-         "  --fault-times N    stall/drop only the first N requests they apply to\n"
+         "  --fault-times N    stall/drop/get-status only the first N requests they apply to\n"
          "  --corrupt-chunk K  flip every byte of 1 MiB chunk K that a response carries\n"
          "  --corrupt-times N  corrupt only the first N responses that carry part of chunk K\n"
+         "  --get-status S     answer package GETs with HTTP status S (400-599) and an error page\n"
+         "                     (with --fault-times: only the first N)\n"
+         "  --die-after-gets N after N package GETs answer 503 to every request\n"
          "  --ignore-range     answer ranged GETs with 200 and the whole file\n"
          "  --head-size N      Content-Length of HEAD answers (default: the real size)\n"
          "  --head-no-length   HEAD answers carry no Content-Length\n"
@@ -229,6 +240,8 @@ std::vector<std::string> MirrorArguments(const MirrorOptions& options) {
   add_number("--fault-times", options.fault_times);
   add_number("--corrupt-chunk", options.corrupt_chunk);
   add_number("--corrupt-times", options.corrupt_times);
+  if (options.get_status != 0) add("--get-status", std::to_string(options.get_status));
+  add_number("--die-after-gets", options.die_after_gets);
   if (options.ignore_range) args.push_back("--ignore-range");
   add_number("--head-size", options.head_size);
   if (options.head_no_length) args.push_back("--head-no-length");

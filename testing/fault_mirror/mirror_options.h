@@ -39,6 +39,13 @@ struct MirrorOptions {
   std::optional<uint64_t> corrupt_chunk;  // 1 MiB chunk index
   std::optional<uint64_t> corrupt_times;  // corrupt only the first N responses
 
+  // Package GETs answered with this HTTP status and a short error page
+  // instead of the file (0: off); with --fault-times only the first N.
+  int get_status = 0;
+  // After this many package GETs the mirror "dies": every later request,
+  // the size query and the status page included, is answered 503.
+  std::optional<uint64_t> die_after_gets;
+
   bool ignore_range = false;
   std::optional<uint64_t> head_size;  // Content-Length reported by HEAD
   bool head_no_length = false;

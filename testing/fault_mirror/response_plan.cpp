@@ -13,6 +13,8 @@ const char* Reason(int status) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 416: return "Range Not Satisfiable";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
     default: return "Unknown";
   }
 }
@@ -49,6 +51,7 @@ ResponsePlan ResponsePlanner::Plan(const HttpRequest& request) {
     plan.head = Head(405, "Allow: GET, HEAD\r\nContent-Type: text/plain\r\n" + LengthHeader(plan.text_body.size()));
     return plan;
   }
+  if (PlanDeath(request, &plan)) return plan;
   switch (plan.kind) {
     case RequestKind::PackageGet:
     case RequestKind::PackageHead:
@@ -115,7 +118,28 @@ void ResponsePlanner::PlanStatusPage(const HttpRequest& request, ResponsePlan* p
   SetTextAnswer(200, options_.flag_body, request.method == "GET", plan);
 }
 
+bool ResponsePlanner::PlanDeath(const HttpRequest& request, ResponsePlan* plan) {
+  if (!options_.die_after_gets) return false;
+  // Counted on arrival: the N first GETs are served whole, whatever follows.
+  const bool dead = plan->kind == RequestKind::PackageGet ? gets_seen_.fetch_add(1) >= *options_.die_after_gets
+                                                          : gets_seen_.load() >= *options_.die_after_gets;
+  if (dead) SetTextAnswer(503, "mirror out of service\n", request.method == "GET", plan);
+  return dead;
+}
+
 void ResponsePlanner::AddFaults(ResponsePlan* plan) {
+  if (options_.get_status != 0 && plan->kind == RequestKind::PackageGet &&
+      TakeTicket(&faults_used_, options_.fault_times)) {
+    // An error page, as a real server sends one: the client must not take
+    // it for file data.
+    const std::string page = "<html><body>error " + std::to_string(options_.get_status) + "</body></html>\n";
+    plan->file_body = false;
+    plan->file_length = 0;
+    plan->status = options_.get_status;
+    plan->head = Head(options_.get_status, "Content-Type: text/html\r\n" + LengthHeader(page.size()));
+    plan->text_body = page;
+    return;
+  }
   bool stalls = options_.stall != StallMode::None && Contains(options_.stall_on, plan->kind);
   bool drops = options_.drop_after.has_value() && plan->kind == RequestKind::PackageGet;
   if (!(stalls || drops) || !TakeTicket(&faults_used_, options_.fault_times)) return;

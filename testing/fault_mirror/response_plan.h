@@ -54,6 +54,8 @@ class ResponsePlanner {
   void PlanPackage(const HttpRequest& request, ResponsePlan* plan);
   void PlanStatusPage(const HttpRequest& request, ResponsePlan* plan) const;
   void AddFaults(ResponsePlan* plan);
+  // True (and the plan an error answer) when the mirror has died.
+  bool PlanDeath(const HttpRequest& request, ResponsePlan* plan);
   void AddCorruption(ResponsePlan* plan);
   static bool TakeTicket(std::atomic<uint64_t>* used, const std::optional<uint64_t>& budget);
 
@@ -61,6 +63,7 @@ class ResponsePlanner {
   const uint64_t file_size_;
   std::atomic<uint64_t> faults_used_{0};
   std::atomic<uint64_t> corruptions_used_{0};
+  std::atomic<uint64_t> gets_seen_{0};
 };
 
 }  // namespace testmirror

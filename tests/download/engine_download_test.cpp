@@ -1,6 +1,8 @@
 // The engine end to end against real nginx mirrors on loopback: a healthy
-// farm, a target that is already complete, Stop in the middle, and a file
-// that cannot be read back at the completion check.
+// farm, a target that is already complete, Stop in the middle, a file that
+// cannot be read back at the completion check, a start from inside the
+// event callback, the end decided once, destruction with a stalled mirror,
+// and the manifest-URL route (attempts, size bound, schemes).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -16,6 +18,7 @@
 
 #include "common/hash/md5.h"
 #include "download/engine/idownloader.h"
+#include "testing/farm/fault_mirror.h"
 #include "testing/farm/mirror_farm.h"
 #include "testing/farm/scratch_dir.h"
 #include "tests/download/engine_test_support.h"
@@ -32,6 +35,12 @@ constexpr int kHealthyBlock = 30;
 constexpr int kStopBlock = 31;
 constexpr int kUnreadableBlock = 32;
 constexpr int kNoMirrorBlock = 33;
+constexpr int kRestartBlocks = 56;  // 56-57, one per case
+constexpr int kFirstEndBlock = 58;
+constexpr int kDestroyBlock = 59;
+constexpr int kManifestAttemptBlocks = 60;  // 60-61, one per case
+constexpr int kManifestSizeBlock = 62;
+constexpr int kTryAgainBlock = 64;
 
 std::unique_ptr<IDownloader> MakeEngine(const std::string& cdn_marker, EventLog* events) {
   DownloaderSettings settings;
@@ -203,6 +212,248 @@ TEST(EngineDownload, UnreadableFileAtTheCheckFailsTheDownload) {
   EXPECT_EQ(engine->GetErrorName(), "CheckHashError");
   EXPECT_FALSE(engine->IsRunning());
   EXPECT_EQ(events.EndCount(), 1u);
+}
+
+// Try Again from inside the event callback: the end event of one download
+// starts the next one on the same engine, whichever engine thread sends it
+// (the manifest thread after a failed mirror check, a worker after the
+// completion check). The second download runs to its own end.
+TEST(EngineDownload, StartFromInsideTheEventCallbackRunsTheNextDownload) {
+  const struct Case {
+    const char* name;
+    bool first_fails;  // the first manifest names no usable mirror
+  } cases[] = {{"after event 4 from the manifest thread", true}, {"after event 5 from a worker", false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    testfarm::MirrorFarmOptions options;
+    options.package_size = 3 * testfarm::PackageFile::kChunkSize + 5;
+    testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kRestartBlocks + static_cast<int>(i)), options);
+    testfarm::ScratchDir scratch("engine-restart");
+    const std::string good = ManifestFor(farm);
+    const std::vector<std::string> nowhere = {"http://" + farm.Block().Host(40) + "/download/package.exe"};
+    const std::string first = cases[i].first_fails ? ManifestXml(farm.Package().Size(), nowhere, farm.Package().Md5(),
+                                                                 farm.Package().ChunkMd5s())
+                                                   : good;
+    const std::string second_target = scratch.File("second.exe");
+    EventLog events;
+    std::unique_ptr<IDownloader> engine;
+    std::atomic<int> restarts{0};
+    events.on_event = [&](int32_t code, int32_t, int32_t) {
+      if ((code == 4 || code == 5) && restarts.fetch_add(1) == 0) {
+        EXPECT_EQ(engine->DownloadFromConfigData(good.data(), good.size(), second_target), kS_OK);
+      }
+    };
+    engine = MakeEngine(farm.CdnMarker(), &events);
+    ASSERT_EQ(engine->DownloadFromConfigData(first.data(), first.size(), scratch.File("first.exe")), kS_OK);
+    ASSERT_TRUE(events.WaitForEnds(2, std::chrono::seconds(60)));
+    // The second end (a worker's event 7 may still follow it).
+    std::vector<enginetest::RecordedEvent> ends;
+    for (const enginetest::RecordedEvent& event : events.Events()) {
+      if (event.code == 4 || event.code == 5) ends.push_back(event);
+    }
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].code, cases[i].first_fails ? 4 : 5);
+    EXPECT_EQ(ends[1].code, 5);
+    EXPECT_EQ(ends[1].value, static_cast<int32_t>(farm.Package().Size()));
+    EXPECT_EQ(engine->GetState(), DownloadState::Finished);
+    EXPECT_EQ(engine->GetErrorName(), "NoError");
+    EXPECT_EQ(FileMd5(second_target), farm.Package().Md5());
+    engine.reset();
+    EXPECT_EQ(events.EndCount(), 2u);
+  }
+}
+
+// A repair time limit that runs out while the repair itself succeeds: the
+// verified end and the repair failure race, and whichever comes first ends
+// the download whole (state, error name and end event agree).
+TEST(EngineDownload, FirstEndWinsWithItsStateAndErrorTogether) {
+  testfarm::MirrorFarmOptions options;
+  options.package_size = 4 * testfarm::PackageFile::kChunkSize + 3;
+  options.slots[1].kind = testfarm::FarmSlot::Kind::Fault;
+  options.slots[1].fault.corrupt_chunk = 0;  // range 1 and chunk 0 overlap
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kFirstEndBlock), options);
+  testfarm::ScratchDir scratch("engine-first-end");
+  const std::string manifest = ManifestFor(farm);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    DownloaderSettings settings;
+    settings.cdn_markers.push_back(farm.CdnMarker());
+    settings.repair_limits.total_ms = 0;  // up as soon as a repair has begun
+    settings.dispatch_timing.period_ms = 20;
+    EventLog events;  // outlives the engine, whose threads call it
+    std::unique_ptr<IDownloader> engine;
+    ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
+    engine->SetEventCallback(events.Callback());
+    const std::string target = scratch.File("package-" + std::to_string(round) + ".exe");
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+    const auto end = events.WaitForEnd(std::chrono::seconds(60));
+    ASSERT_TRUE(end.has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // room for a late failure
+    if (end->code == 5) {
+      EXPECT_EQ(engine->GetState(), DownloadState::Finished);
+      EXPECT_EQ(engine->GetErrorName(), "NoError");
+    } else {
+      EXPECT_EQ(end->code, 4);
+      EXPECT_EQ(engine->GetState(), DownloadState::Failed);
+      EXPECT_EQ(engine->GetErrorName(), "RepairFailError");
+    }
+    EXPECT_EQ(events.EndCount(), 1u);
+  }
+}
+
+// Deleting an engine while a mirror holds a range open without sending a
+// byte returns within seconds: the stalled transfer ends at its next
+// progress report, not at libcurl's low-speed limit or the time-out.
+TEST(EngineDownload, DeletingTheEngineWithAStalledMirrorReturnsWithinSeconds) {
+  testfarm::MirrorFarmOptions options;
+  for (auto& slot : options.slots) slot.limit_rate = 256 * 1024;
+  options.slots[0].kind = testfarm::FarmSlot::Kind::Fault;
+  options.slots[0].fault.stall = testfarm::StallMode::Headers;
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kDestroyBlock), options);
+  testfarm::ScratchDir scratch("engine-destroy");
+  EventLog events;
+  auto engine = MakeEngine(farm.CdnMarker(), &events);
+  const std::string manifest = ManifestFor(farm);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), scratch.File("package.exe")), kS_OK);
+  ASSERT_TRUE(events.WaitFor(3));
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the stalled range has been quiet a while
+
+  const auto before = std::chrono::steady_clock::now();
+  engine.reset();
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_EQ(events.EndCount(), 0u);
+}
+
+// The manifest-URL route makes three attempts, each a fresh GET, before
+// "ConfigDownloadError"; a server that answers on the third is used.
+TEST(EngineDownload, ManifestUrlGetsThreeAttempts) {
+  const struct Case {
+    const char* name;
+    uint64_t failing_gets;
+    int end_code;
+    const char* error;
+  } cases[] = {{"answers on the third attempt", 2, 5, "NoError"}, {"never answers", 100, 4, "ConfigDownloadError"}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    testfarm::MirrorFarmOptions options;
+    options.package_size = 2 * testfarm::PackageFile::kChunkSize + 1;
+    testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kManifestAttemptBlocks + static_cast<int>(i)), options);
+    testfarm::ScratchDir scratch("engine-manifest-url");
+    const std::string manifest_path = scratch.File("manifest.xml");
+    std::ofstream(manifest_path, std::ios::binary) << ManifestFor(farm);
+    testfarm::FaultMirrorOptions server_options;
+    server_options.address = farm.Block().Host(20);
+    server_options.file_path = manifest_path;
+    server_options.name = "manifest.xml";
+    server_options.get_status = 503;
+    server_options.fault_times = c.failing_gets;
+    testfarm::FaultMirror server(server_options);
+    EventLog events;
+    auto engine = MakeEngine(farm.CdnMarker(), &events);
+    const std::string target = scratch.File("package.exe");
+
+    ASSERT_EQ(engine->DownloadFromConfigUrl(server.Url(), target), kS_OK);
+    const auto end = events.WaitForEnd(std::chrono::seconds(60));
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->code, c.end_code);
+    EXPECT_EQ(engine->GetErrorName(), c.error);
+    size_t gets = 0;
+    for (const testfarm::RequestRecord& request : server.Requests()) gets += request.method == "GET" ? 1 : 0;
+    EXPECT_EQ(gets, 3u);
+    if (c.end_code == 5) {
+      EXPECT_EQ(FileMd5(target), farm.Package().Md5());
+    }
+  }
+}
+
+// A "manifest" far larger than any real one is not written out whole, and
+// the route ends with "ConfigDownloadError".
+TEST(EngineDownload, OversizedManifestIsRefused) {
+  const testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kManifestSizeBlock);
+  testfarm::ScratchDir scratch("engine-manifest-size");
+  testfarm::PackageFile huge(scratch.File("huge.xml"), 6 * testfarm::PackageFile::kChunkSize);
+  testfarm::FaultMirrorOptions server_options;
+  server_options.address = block.Host(2);
+  server_options.file_path = huge.Path();
+  testfarm::FaultMirror server(server_options);
+  EventLog events;
+  auto engine = MakeEngine("", &events);
+  const std::string target = scratch.File("package.exe");
+
+  ASSERT_EQ(engine->DownloadFromConfigUrl(server.Url(), target), kS_OK);
+  ExpectEnd(*engine, events.WaitForEnd(std::chrono::seconds(60)), {4, 0, 0}, DownloadState::Failed,
+            "ConfigDownloadError");
+  std::error_code error;
+  EXPECT_LE(std::filesystem::file_size(target + ".cfg", error), 4u << 20);
+}
+
+// Only http and https are spoken: a manifest URL or a mirror named with
+// file:// reads nothing, even when the file exists and has the right size.
+TEST(EngineDownload, OnlyHttpAndHttpsAreFetched) {
+  testfarm::ScratchDir scratch("engine-schemes");
+  std::filesystem::create_directories(scratch.File("cdnfiles/download"));
+  testfarm::PackageFile package(scratch.File("cdnfiles/download/package.exe"), 2 * testfarm::PackageFile::kChunkSize);
+  const std::string file_url = "file://" + package.Path();
+  const std::string manifest = ManifestXml(package.Size(), {file_url}, package.Md5(), package.ChunkMd5s());
+  const std::string target = scratch.File("package.exe");
+  {
+    EventLog events;
+    auto engine = MakeEngine("/cdnfiles/", &events);  // the file URL counts as the CDN: no ping, no status page
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+    ExpectEnd(*engine, events.WaitForEnd(std::chrono::seconds(60)), {4, 0, 0}, DownloadState::Failed,
+              "DownloadCheckUrlError");
+    EXPECT_FALSE(std::filesystem::exists(target));
+  }
+  {
+    const std::string manifest_path = scratch.File("manifest.xml");
+    std::ofstream(manifest_path, std::ios::binary) << manifest;
+    EventLog events;
+    auto engine = MakeEngine("", &events);
+    ASSERT_EQ(engine->DownloadFromConfigUrl("file://" + manifest_path, target), kS_OK);
+    ExpectEnd(*engine, events.WaitForEnd(std::chrono::seconds(60)), {4, 0, 0}, DownloadState::Failed,
+              "ConfigDownloadError");
+    std::error_code error;
+    const auto cfg_size = std::filesystem::file_size(target + ".cfg", error);
+    EXPECT_TRUE(error || cfg_size == 0) << "the .cfg holds " << cfg_size << " bytes";
+  }
+}
+
+// Try Again on a file an earlier attempt left at its full size with two
+// damaged chunks: the chunks that match the manifest are kept, only the
+// damaged ones are fetched, and the whole file verifies.
+TEST(EngineDownload, TryAgainKeepsTheChunksThatAlreadyMatch) {
+  testfarm::MirrorFarmOptions options;
+  options.package_size = 12 * testfarm::PackageFile::kChunkSize + 321;
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kTryAgainBlock), options);
+  testfarm::ScratchDir scratch("engine-try-again");
+  const std::string target = scratch.File("package.exe");
+  std::filesystem::copy_file(farm.Package().Path(), target);
+  {
+    std::fstream file(target, std::ios::binary | std::ios::in | std::ios::out);
+    const std::string garbage(1000, 'x');
+    for (const uint64_t chunk : {3u, 9u}) {
+      file.seekp(static_cast<std::streamoff>(chunk * testfarm::PackageFile::kChunkSize + 500));
+      file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+  }
+  EventLog events;
+  auto engine = MakeEngine(farm.CdnMarker(), &events);
+  const std::string manifest = ManifestFor(farm);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  const int32_t size = static_cast<int32_t>(farm.Package().Size());
+  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
+  EXPECT_EQ(FileMd5(target), farm.Package().Md5());
+
+  uint64_t fetched = 0;
+  for (int slot = 0; slot < testfarm::MirrorFarm::kMirrorCount; ++slot) {
+    for (const testfarm::RequestRecord& request : farm.Requests(slot)) {
+      if (request.method == "GET") fetched += request.body_bytes;
+    }
+  }
+  EXPECT_GE(fetched, 2 * testfarm::PackageFile::kChunkSize);
+  EXPECT_LE(fetched, 3 * testfarm::PackageFile::kChunkSize);  // not the other ten chunks
 }
 
 }  // namespace

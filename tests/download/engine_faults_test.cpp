@@ -1,25 +1,38 @@
 // The engine against mirrors that misbehave: a corrupted chunk, a stalled
 // range, a server that ignores Range, a CDN that is all there is and fails,
-// and a manifest whose digests can never match.
+// a manifest whose digests can never match, mirrors that damage chunks of
+// every answer, mirrors that die mid-download, and error answers to ranged
+// GETs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <cstdlib>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/hash/md5.h"
+#include "download/mirrors/mirror_choice.h"
+#include "testing/farm/nginx_mirror.h"
 #include "download/engine/idownloader.h"
 #include "testing/farm/mirror_farm.h"
 #include "testing/farm/scratch_dir.h"
+#include "tests/download/engine_farm_run.h"
 #include "tests/download/engine_test_support.h"
 
 namespace {
 
-using enginetest::EventLog;
+using enginetest::Download;
+using enginetest::ExpectVerified;
+using enginetest::FarmRun;
 using enginetest::ItemsOf;
+using enginetest::ManifestFor;
 using enginetest::ManifestXml;
+using enginetest::RepairItems;
 using testfarm::FarmSlot;
 using testfarm::MirrorFarm;
 using testfarm::MirrorFarmOptions;
@@ -31,38 +44,12 @@ constexpr int kStallBlock = 36;
 constexpr int kIgnoreRangeBlock = 37;
 constexpr int kCdnOnlyBlock = 38;
 constexpr int kLowerCaseBlock = 39;
-
-// One download from a farm, with the engine kept for inspection.
-struct FarmRun {
-  EventLog events;
-  std::unique_ptr<IDownloader> engine;
-  std::optional<enginetest::RecordedEvent> end;
-  std::string target;
-};
-
-void Download(const MirrorFarm& farm, const std::string& manifest, const testfarm::ScratchDir& scratch, FarmRun* run) {
-  DownloaderSettings settings;
-  settings.cdn_markers.push_back(farm.CdnMarker());
-  ASSERT_EQ(CreateDownloader(settings, &run->engine), kS_OK);
-  run->engine->SetEventCallback(run->events.Callback());
-  run->target = scratch.File("package.exe");
-  ASSERT_EQ(run->engine->DownloadFromConfigData(manifest.data(), manifest.size(), run->target), kS_OK);
-  run->end = run->events.WaitForEnd();
-  ASSERT_TRUE(run->end.has_value());
-  EXPECT_EQ(run->events.EndCount(), 1u);
-}
-
-std::string ManifestFor(const MirrorFarm& farm) {
-  return ManifestXml(farm.Package().Size(), farm.Urls(), farm.Package().Md5(), farm.Package().ChunkMd5s());
-}
-
-void ExpectVerified(const MirrorFarm& farm, const FarmRun& run) {
-  EXPECT_EQ(run.end->code, 5);
-  EXPECT_EQ(run.engine->GetState(), DownloadState::Finished);
-  std::string digest;
-  Md5TextOfFile(std::filesystem::path(run.target).wstring(), &digest);
-  EXPECT_EQ(digest, farm.Package().Md5());
-}
+constexpr int kTwoDamagingBlock = 44;
+constexpr int kManyDamagingBlock = 45;
+constexpr int kSkipRangeBlock = 46;
+constexpr int kErrorAnswerBlocks = 47;  // 47-48, one per case
+constexpr int kDyingBlocks = 50;        // 50-54, one per case
+constexpr int kUntrustedTlsBlock = 63;
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -77,13 +64,11 @@ TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   Download(farm, ManifestFor(farm), scratch, &run);
   ExpectVerified(farm, run);
 
-  // A repair item starts at a chunk boundary (the dispatcher may split it
-  // later like any other range, which only lowers its end).
-  std::vector<DownloadItemInfo> repairs;
-  for (const DownloadItemInfo& item : ItemsOf(*run.engine)) {
-    if (item.id >= 10 && item.start % PackageFile::kChunkSize == 0) repairs.push_back(item);
-  }
+  // The engine records which items repair a chunk (the dispatcher may split
+  // one later like any other range, which only lowers its end).
+  const std::vector<DownloadItemInfo> repairs = RepairItems(*run.engine);
   ASSERT_EQ(repairs.size(), 1u);
+  EXPECT_EQ(repairs[0].origin.repair_chunk, 10);
   EXPECT_EQ(repairs[0].start, 10 * PackageFile::kChunkSize);
   EXPECT_NE(repairs[0].url, farm.Url(1));
   EXPECT_EQ(run.engine->GetRepairLink(), repairs[0].url);
@@ -184,12 +169,273 @@ TEST(EngineFaults, LowerCaseManifestDigestsEndInRepairFailErrorAfterBoundedRepai
   EXPECT_EQ(run.end->code, 4);
   EXPECT_EQ(run.engine->GetState(), DownloadState::Failed);
   EXPECT_EQ(run.engine->GetErrorName(), "RepairFailError");
-  size_t repairs = 0;
-  for (const DownloadItemInfo& item : ItemsOf(*run.engine)) {
-    if (item.id >= 10 && item.start % PackageFile::kChunkSize == 0) ++repairs;
+  // Every mirror in use and the CDN served both chunks before the bound
+  // counted: the first chunk (from all five mirrors) has one repair from the
+  // CDN and two more, then its bound ends the download.
+  // Both chunks are repaired in every pass, so the second has as many.
+  const std::vector<DownloadItemInfo> repairs = RepairItems(*run.engine);
+  size_t first_chunk_repairs = 0;
+  for (const DownloadItemInfo& repair : repairs) {
+    if (repair.origin.repair_chunk == 0) ++first_chunk_repairs;
   }
-  const size_t expected = static_cast<size_t>(RepairLimits().repairs_per_chunk) * chunks.size();
-  EXPECT_EQ(repairs, expected);
+  EXPECT_EQ(first_chunk_repairs, static_cast<size_t>(RepairLimits().repairs_per_chunk));
+  EXPECT_EQ(repairs.size(), static_cast<size_t>(RepairLimits().repairs_per_chunk) * chunks.size());
+}
+
+// Ten mirrors, two of which damage a different chunk in every answer that
+// carries part of it; both chunks straddle two planned ranges, so no single
+// range holds them. Each repair, and every hand-over or piece of it, stays
+// away from the mirror that damaged its chunk.
+TEST(EngineFaults, DamagedChunksAreRepairedOnlyFromMirrorsThatDidNotDamageThem) {
+  MirrorFarmOptions options;
+  options.package_size = 20 * PackageFile::kChunkSize + 12345;  // ranges of 2,098,386 bytes
+  for (FarmSlot& slot : options.slots) slot.limit_rate = 4 << 20;
+  const struct { int slot; uint64_t chunk; } damaging[] = {{1, 2}, {3, 6}};  // chunk 2: ranges 0-1; 6: ranges 2-3
+  for (const auto& d : damaging) {
+    FarmSlot& slot = options.slots[static_cast<size_t>(d.slot)];
+    slot.kind = FarmSlot::Kind::Fault;
+    slot.limit_rate = 0;  // the fastest mirrors: the first a careless choice would take
+    slot.fault.corrupt_chunk = d.chunk;
+  }
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kTwoDamagingBlock), options);
+  testfarm::ScratchDir scratch("engine-two-damaging");
+  FarmRun run;
+  Download(farm, ManifestFor(farm), scratch, &run);
+  ExpectVerified(farm, run);
+
+  EXPECT_FALSE(RepairItems(*run.engine).empty());
+  for (const DownloadItemInfo& item : ItemsOf(*run.engine)) {
+    for (const auto& d : damaging) {
+      if (item.origin.repair_chunk == static_cast<int64_t>(d.chunk)) {
+        EXPECT_NE(item.url, farm.Url(d.slot)) << "item " << item.id << " repairs chunk " << d.chunk;
+      }
+    }
+  }
+}
+
+// Four of the five mirrors in use damage the same chunk in every answer and
+// are faster than the one that does not; one repair per chunk is allowed.
+// Every repair goes to a mirror not yet tried for the chunk, and the bound
+// does not count while one is left: the download verifies.
+TEST(EngineFaults, RepairBoundCountsOnlyOnceEveryMirrorWasTriedForTheChunk) {
+  MirrorFarmOptions options;  // chunk 2 lies inside range 1 (slot 1)
+  constexpr uint64_t kChunk = 2;
+  options.slots[0].limit_rate = 2 << 20;
+  for (int s = 1; s <= 4; ++s) {
+    FarmSlot& slot = options.slots[static_cast<size_t>(s)];
+    slot.kind = FarmSlot::Kind::Fault;
+    slot.fault.corrupt_chunk = kChunk;
+  }
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kManyDamagingBlock), options);
+  testfarm::ScratchDir scratch("engine-many-damaging");
+  DownloaderSettings settings;
+  settings.repair_limits.repairs_per_chunk = 1;
+  FarmRun run;
+  Download(farm, ManifestFor(farm), scratch, &run, settings);
+  ExpectVerified(farm, run);
+
+  std::set<std::string> repair_mirrors;
+  for (const DownloadItemInfo& repair : RepairItems(*run.engine)) {
+    ASSERT_EQ(repair.origin.repair_chunk, static_cast<int64_t>(kChunk));
+    EXPECT_NE(repair.url, farm.Url(1));
+    EXPECT_TRUE(repair_mirrors.insert(repair.url).second) << "chunk repaired twice from " << repair.url;
+  }
+  EXPECT_FALSE(repair_mirrors.empty());
+}
+
+// A mirror that ignores Range sends the file from its first byte; while a
+// range deep in the file reads past the bytes before its start, data is
+// arriving and the range is not stalled, so it is not handed over.
+TEST(EngineFaults, RangeReadingPastBytesBeforeItsStartIsNotStalled) {
+  MirrorFarmOptions options;
+  for (FarmSlot& slot : options.slots) slot.limit_rate = 1 << 20;
+  options.slots[3].kind = FarmSlot::Kind::Fault;
+  options.slots[3].fault.ignore_range = true;  // its range 8 starts 13.4 MB in: 13 s of skipping
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kSkipRangeBlock), options);
+  testfarm::ScratchDir scratch("engine-skip-range");
+  DownloaderSettings settings;
+  settings.dispatch_timing.period_ms = 500;
+  settings.dispatch_timing.stall_ms = 2000;
+  settings.dispatch_timing.no_restart_fraction = 1.01;  // stalls are judged to the very end
+  FarmRun run;
+  Download(farm, ManifestFor(farm), scratch, &run, settings);
+  ExpectVerified(farm, run);
+
+  for (const DownloadItemInfo& item : ItemsOf(*run.engine)) {
+    EXPECT_NE(item.origin.role, ItemRole::HandOver) << "item " << item.id << " took over from " << item.start;
+    if (item.url == farm.Url(3)) {
+      EXPECT_EQ(item.current, item.end + 1) << item.id;
+    }
+  }
+}
+
+// A mirror that answers every ranged GET with an error page: the page never
+// reaches the file (no chunk needs a repair) and its ranges are handed over.
+TEST(EngineFaults, ErrorAnswersToRangedGetsAreNeverWritten) {
+  const int statuses[] = {404, 503};
+  for (size_t i = 0; i < std::size(statuses); ++i) {
+    SCOPED_TRACE(statuses[i]);
+    MirrorFarmOptions options;
+    options.package_size = 4 * PackageFile::kChunkSize + 777;
+    options.slots[2].kind = FarmSlot::Kind::Fault;
+    options.slots[2].fault.get_status = statuses[i];
+    MirrorFarm farm(testfarm::AddressBlock::ForSuite(kErrorAnswerBlocks + static_cast<int>(i)), options);
+    testfarm::ScratchDir scratch("engine-error-answer");
+    FarmRun run;
+    Download(farm, ManifestFor(farm), scratch, &run);
+    ExpectVerified(farm, run);
+    EXPECT_TRUE(RepairItems(*run.engine).empty());
+    size_t on_that_mirror = 0;
+    for (const DownloadItemInfo& item : ItemsOf(*run.engine)) {
+      if (item.url != farm.Url(2)) continue;
+      ++on_that_mirror;
+      EXPECT_EQ(item.current, item.start) << item.id;
+    }
+    EXPECT_GE(on_that_mirror, 2u);
+  }
+}
+
+// Mirrors that die mid-download: every download ends, with DispatchFailError
+// when no live mirror and no CDN can finish a range, verified when the CDN
+// can. Five of ten mirrors never answer; a dying one answers 503 to
+// everything after its first two GETs (its two planned ranges).
+TEST(EngineFaults, DownloadOnDyingMirrorsEndsInBoundedTime) {
+  enum class Cdn { Down, Healthy, Dying };
+  const struct Case {
+    const char* name;
+    int finishing;  // slots 0.. serve their ranges whole, then die
+    Cdn cdn;
+    int end_code;
+    const char* error;
+  } cases[] = {
+      {"two finish then die, three fail after 500 KB", 2, Cdn::Down, 4, "DispatchFailError"},
+      {"the same with a CDN", 2, Cdn::Healthy, 5, "NoError"},
+      {"all die before finishing a range", 0, Cdn::Down, 4, "DispatchFailError"},
+      {"all die before finishing a range, with a CDN", 0, Cdn::Healthy, 5, "NoError"},
+      {"all die, the CDN too", 0, Cdn::Dying, 4, "DispatchFailError"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    MirrorFarmOptions options;
+    auto dying = [](FarmSlot* slot, bool drops) {
+      slot->kind = FarmSlot::Kind::Fault;
+      slot->fault.die_after_gets = 2;
+      if (drops) slot->fault.drop_after = 500000;
+    };
+    for (int s = 0; s < 5; ++s) dying(&options.slots[static_cast<size_t>(s)], s >= c.finishing);
+    for (int s = 5; s < MirrorFarm::kCdnSlot; ++s) options.slots[static_cast<size_t>(s)].kind = FarmSlot::Kind::Down;
+    FarmSlot& cdn = options.slots[MirrorFarm::kCdnSlot];
+    if (c.cdn == Cdn::Down) cdn.kind = FarmSlot::Kind::Down;
+    if (c.cdn == Cdn::Dying) dying(&cdn, true);
+    MirrorFarm farm(testfarm::AddressBlock::ForSuite(kDyingBlocks + static_cast<int>(i)), options);
+    testfarm::ScratchDir scratch("engine-dying");
+    FarmRun run;
+    Download(farm, ManifestFor(farm), scratch, &run, DownloaderSettings(), std::chrono::seconds(90));
+    if (!run.end) continue;
+    EXPECT_EQ(run.end->code, c.end_code);
+    EXPECT_EQ(run.engine->GetErrorName(), c.error);
+    EXPECT_EQ(run.engine->GetState(), c.end_code == 5 ? DownloadState::Finished : DownloadState::Failed);
+    EXPECT_FALSE(run.engine->IsRunning());
+    if (c.end_code == 4) {
+      EXPECT_NE(run.engine->GetLastFailLink(), "");
+    } else {
+      ExpectVerified(farm, run);
+    }
+    if (c.cdn != Cdn::Healthy) continue;
+    // The CDN finished what the dead mirrors left: the statistics say so.
+    EXPECT_TRUE(run.engine->IsUsingCdn());
+    EXPECT_GT(run.engine->GetCdnKilobytes(), 0.0);
+    const std::vector<SwitchReason> reasons = run.engine->GetSwitchReasons();
+    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(),
+                            [](const SwitchReason& r) { return r.reason == SwitchReasonCode::Failure; }));
+  }
+}
+
+// Takes the job's mirrors as they stand, in manifest order, without probing:
+// so a range goes to a mirror that the size query would have refused.
+class UncheckedMirrorSelector final : public IMirrorSelector {
+ public:
+  MirrorCheckResult CheckMirrors(const DownloadJob& job, const MirrorCheckContext&) override {
+    MirrorCheckResult result;
+    result.all_urls.assign(job.urls.begin(), job.urls.end());
+    for (const UrlCfg& url : job.urls) {
+      if (url.valid) result.chosen.push_back(url);
+    }
+    return result;
+  }
+  bool IsCdnUrl(const std::string&) const override { return false; }
+  std::string HostOfUrl(const std::string&) const override { return std::string(); }
+  std::string BestUrl(const std::vector<DownloadItemInfo>& items, const std::string& avoid) const override {
+    return BestUrlOf(items, avoid, CdnIdentity());
+  }
+};
+
+// A certificate authority and a server certificate for `address`, made with
+// the openssl command line in `dir`; false when openssl failed.
+bool MakeServerCertificate(const std::string& dir, const std::string& address) {
+  const std::string commands =
+      "cd '" + dir + "' && "
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=NorvikTestCA && "
+      "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=" + address + " && "
+      "printf 'subjectAltName=IP:" + address + "\\n' > san.ext && "
+      "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+      "-extfile san.ext";
+  return std::system(("(" + commands + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+// TLS peers are verified: an HTTPS mirror whose certificate comes from an
+// issuer nobody trusts gets no byte into the file, and its ranges are handed
+// to the other mirrors; once the engine trusts that issuer, the mirror
+// passes the check and serves its ranges.
+TEST(EngineFaults, HttpsMirrorIsUsedOnlyWhenItsIssuerIsTrusted) {
+  MirrorFarmOptions options;
+  options.package_size = 4 * PackageFile::kChunkSize + 99;
+  for (int s = 2; s < MirrorFarm::kMirrorCount; ++s) options.slots[static_cast<size_t>(s)].kind = FarmSlot::Kind::Down;
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kUntrustedTlsBlock), options);
+  testfarm::ScratchDir scratch("engine-untrusted-tls");
+  const std::string address = farm.Block().Host(20);
+  ASSERT_TRUE(MakeServerCertificate(scratch.Path(), address));
+  testfarm::NginxMirrorOptions tls;
+  tls.address = address;
+  tls.port = 443;
+  tls.package_path = farm.Package().Path();
+  tls.tls_certificate = scratch.File("server.pem");
+  tls.tls_key = scratch.File("server.key");
+  testfarm::NginxMirror https_mirror(tls);
+  const std::vector<std::string> urls = {https_mirror.Url(), farm.Url(0), farm.Url(1)};
+  const std::string manifest =
+      ManifestXml(farm.Package().Size(), urls, farm.Package().Md5(), farm.Package().ChunkMd5s());
+  DownloaderSettings settings;
+  settings.mirror_selector = std::make_shared<UncheckedMirrorSelector>();
+  FarmRun run;
+  Download(farm, manifest, scratch, &run, settings);
+  ExpectVerified(farm, run);
+
+  size_t on_https = 0;
+  for (const DownloadItemInfo& item : ItemsOf(*run.engine)) {
+    if (item.url != https_mirror.Url()) continue;
+    ++on_https;
+    EXPECT_EQ(item.current, item.start) << item.id;
+    EXPECT_EQ(item.status, E_Status_Replaced) << item.id;
+  }
+  EXPECT_EQ(on_https, 2u);  // its two planned ranges, never chosen again
+  EXPECT_TRUE(https_mirror.Requests().empty());  // no request got past the handshake
+
+  testfarm::ScratchDir trusted_scratch("engine-trusted-tls");
+  DownloaderSettings trusting;
+  trusting.trusted_ca_file = scratch.File("ca.pem");
+  FarmRun trusted;
+  Download(farm, manifest, trusted_scratch, &trusted, trusting);
+  ExpectVerified(farm, trusted);
+  const std::vector<UrlCfg> used = trusted.engine->GetUrlCfg();
+  ASSERT_FALSE(used.empty());
+  EXPECT_EQ(used[0].url, https_mirror.Url());
+  uint64_t from_https = 0;
+  for (const DownloadItemInfo& item : ItemsOf(*trusted.engine)) {
+    if (item.url == https_mirror.Url()) from_https += item.current - item.start;
+  }
+  EXPECT_GT(from_https, 0u);
 }
 
 }  // namespace

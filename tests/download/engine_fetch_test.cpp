@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ constexpr int kFileBlock = 40;
 constexpr int kUrlBlock = 41;
 constexpr int kFailBlock = 42;
 constexpr int kTimeLimitBlock = 43;
+constexpr int kLogBlock = 55;
 
 struct ToolRun {
   int exit_code = -1;
@@ -98,6 +100,21 @@ TEST(EngineFetchTool, FailedDownloadPrintsTheErrorNameAndExitsNonZero) {
   EXPECT_EQ(run.out, "");
 }
 
+// --log writes the engine's log, so a failed run shows why it failed.
+TEST(EngineFetchTool, LogFileTellsWhyTheDownloadEndedAsItDid) {
+  MirrorFarmOptions options;
+  for (FarmSlot& slot : options.slots) slot.kind = FarmSlot::Kind::Down;
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kLogBlock), options);
+  testfarm::ScratchDir scratch("engine-fetch-log");
+  const std::string log = scratch.File("fetch.log");
+  const ToolRun run = RunTool({"--no-probe", "--quiet", "--log", log, WriteManifest(farm, scratch), scratch.File("package.exe")});
+  EXPECT_EQ(run.exit_code, kFetchFailed);
+  std::ifstream in(log, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Download_GetDownloadFileLenth : result(-1)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Error : BeginDownload (CheckDownload(siItem) != S_OK)."), std::string::npos) << text;
+}
+
 TEST(EngineFetchTool, TimeLimitStopsTheDownload) {
   MirrorFarmOptions options;
   for (FarmSlot& slot : options.slots) slot.limit_rate = 64 * 1024;
@@ -117,6 +134,7 @@ TEST(EngineFetchTool, UnusableArgumentsAreRejected) {
       {"--time-limit", "0", "m.xml", "t"},    // not positive
       {"--time-limit", "ten", "m.xml", "t"},  // not a number
       {"--colour", "m.xml", "t"},             // unknown option
+      {"m.xml", "t", "--log"},                // missing value
   };
   for (const auto& args : cases) EXPECT_EQ(RunTool(args).exit_code, kFetchBadUsage) << args.size();
   EXPECT_EQ(RunTool({"--help"}).exit_code, kFetchVerified);

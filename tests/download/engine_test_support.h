@@ -46,6 +46,13 @@ class EventLog {
     return FirstEnd();
   }
 
+  // Waits until `count` end events (4 or 5) have arrived (or the timeout
+  // passes); true when they have.
+  bool WaitForEnds(size_t count, std::chrono::seconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this, count] { return CountLocked(4) + CountLocked(5) >= count; });
+  }
+
   // Waits until some event matches `code` (or the timeout passes).
   bool WaitFor(int32_t code, std::chrono::seconds timeout = std::chrono::seconds(60)) {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -3,8 +3,11 @@
 // selector's URL rules.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/hash/md5.h"
@@ -36,6 +39,28 @@ TEST(EngineRangePlan, RangesCoverTheFileAndTheLastEndsAtItsEnd) {
   ASSERT_EQ(cdn_alone.size(), 5u);
   EXPECT_EQ(cdn_alone[4].first, 800u);
   EXPECT_EQ(cdn_alone[4].last, 999u);
+}
+
+// A new attempt fetches only the spans whose chunks did not match: joined
+// with their nearest neighbour when there are more spans than transfers,
+// split (the largest first) when there are fewer, down to a smallest piece.
+TEST(EngineRangePlan, RangesOverMissingSpansFitTheTransferCount) {
+  const std::vector<ByteRange> spans = {{0, 99}, {200, 299}, {1000, 1999}, {2050, 2099}};
+  const std::vector<ByteRange> joined = PlanRangesOver(spans, 3, 10);
+  ASSERT_EQ(joined.size(), 3u);
+  EXPECT_EQ(joined[2].first, 1000u);  // the 50-byte gap is the smallest
+  EXPECT_EQ(joined[2].last, 2099u);
+  EXPECT_EQ(joined[0].last, 99u);
+
+  const std::vector<ByteRange> split = PlanRangesOver({{1000, 1999}}, 4, 200);
+  ASSERT_EQ(split.size(), 4u);
+  uint64_t next = 1000;
+  for (const ByteRange& range : split) {
+    EXPECT_EQ(range.first, next);
+    next = range.last + 1;
+  }
+  EXPECT_EQ(next, 2000u);
+  EXPECT_EQ(PlanRangesOver({{0, 299}}, 4, 200).size(), 1u);  // halves would be too small
 }
 
 TEST(EngineRangePlan, TinyAndEmptyFilesGetNoEmptyRanges) {
@@ -157,6 +182,36 @@ TEST(EngineRepairBudget, EachChunkGetsItsRepairsThenNoMore) {
   EXPECT_TRUE(budget.Take(4, 1100));
   EXPECT_FALSE(budget.Take(4, 1200));
   EXPECT_TRUE(budget.Take(5, 1200));  // other chunks keep their own count
+}
+
+// While some mirror has not served a chunk yet, repairing it from that mirror
+// is always allowed; the count still runs and decides once all were tried.
+TEST(EngineRepairBudget, TheBoundCountsOnlyOnceEveryMirrorWasTried) {
+  RepairBudget budget(RepairLimits{1, 60000});
+  EXPECT_TRUE(budget.Take(3, 1000, false));
+  EXPECT_TRUE(budget.Take(3, 1100, false));
+  EXPECT_FALSE(budget.Take(3, 1200, true));
+  EXPECT_TRUE(budget.Take(4, 1200, true));
+  EXPECT_FALSE(budget.Take(4, 1300, true));
+}
+
+// A Stop during the hash pass of a large file ends the pass early instead of
+// making Stop wait for the whole read.
+TEST(EngineHashCheck, AStopEndsTheHashPassEarly) {
+  TempDir dir("engine-hash");
+  const SampleFile sample = MakeSample(dir, 48 * kMd5ChunkSize);
+  std::atomic<bool> stop{true};
+  EXPECT_EQ(CheckPackageHashes(sample.path, sample.file_hash, sample.chunk_hashes, &stop).result,
+            HashCheckResult::Stopped);
+  stop.store(false);
+  std::thread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop.store(true);
+  });
+  const HashCheckResult result = CheckPackageHashes(sample.path, sample.file_hash, sample.chunk_hashes, &stop).result;
+  stopper.join();
+  // On a machine fast enough to hash 48 MiB in 5 ms the pass may finish.
+  EXPECT_TRUE(result == HashCheckResult::Stopped || result == HashCheckResult::Verified);
 }
 
 TEST(EngineRepairBudget, RepairsEndWhenTheTimeIsUp) {

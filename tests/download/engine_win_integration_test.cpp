@@ -198,12 +198,11 @@ TEST_F(EngineWinIntegration, StopDuringTheDownloadEndsEverythingAtOnce) {
   EXPECT_EQ(events.Size(), events_at_stop);
 }
 
-// Repair items start at a chunk boundary; the ten first items never do here
-// (the farm's package is not a multiple of ten chunks' worth of ranges).
+// The items that repair a chunk, as the engine records them.
 std::vector<DownloadItemInfo> RepairItemsOf(const IDownloader& engine) {
   std::vector<DownloadItemInfo> repairs;
   for (const DownloadItemInfo& item : ItemsOf(engine)) {
-    if (item.id >= 10 && item.start % kMd5ChunkSize == 0) repairs.push_back(item);
+    if (item.origin.role == ItemRole::Repair) repairs.push_back(item);
   }
   return repairs;
 }
@@ -224,7 +223,20 @@ TEST_F(EngineWinIntegration, LowerCaseDigestsEndInRepairFailErrorAfterBoundedRep
   EXPECT_EQ(end->code, 4);
   EXPECT_EQ(engine->GetState(), DownloadState::Failed);
   EXPECT_EQ(engine->GetErrorName(), "RepairFailError");
-  EXPECT_EQ(RepairItemsOf(*engine).size(), static_cast<size_t>(RepairLimits().repairs_per_chunk) * chunks.size());
+  // Every chunk is repaired; a chunk gets its bound of repairs only once
+  // every mirror in use and the CDN have served it, so it may get more than
+  // the bound, but never more than the bound plus one per mirror.
+  std::vector<size_t> per_chunk(chunks.size(), 0);
+  for (const DownloadItemInfo& repair : RepairItemsOf(*engine)) {
+    ASSERT_GE(repair.origin.repair_chunk, 0);
+    ASSERT_LT(static_cast<size_t>(repair.origin.repair_chunk), chunks.size());
+    ++per_chunk[static_cast<size_t>(repair.origin.repair_chunk)];
+  }
+  const size_t mirrors = engine->GetUrlCfg().size() + 1;  // and the CDN
+  for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+    EXPECT_GE(per_chunk[chunk], 1u) << chunk;
+    EXPECT_LE(per_chunk[chunk], static_cast<size_t>(RepairLimits().repairs_per_chunk) + mirrors) << chunk;
+  }
   EXPECT_EQ(events.EndCount(), 1u);
 }
 

@@ -89,6 +89,8 @@ TEST(MirrorProtocolTest, TypedOptionsSurviveTheCommandLine) {
   options.ignore_range = true;
   options.head_size = 12;
   options.rate = 1000;
+  options.get_status = 503;
+  options.die_after_gets = 4;
   std::vector<std::string> args = {"norvik-test-mirror"};
   for (const std::string& arg : MirrorArguments(options)) args.push_back(arg);
 
@@ -98,6 +100,8 @@ TEST(MirrorProtocolTest, TypedOptionsSurviveTheCommandLine) {
   EXPECT_EQ(MirrorArguments(parsed), MirrorArguments(options));
   EXPECT_EQ(parsed.stall_on, options.stall_on);
   EXPECT_EQ(parsed.corrupt_chunk, options.corrupt_chunk);
+  EXPECT_EQ(parsed.get_status, 503);
+  EXPECT_EQ(parsed.die_after_gets, options.die_after_gets);
 }
 
 TEST(MirrorProtocolTest, RejectsBadFlags) {
@@ -113,6 +117,8 @@ TEST(MirrorProtocolTest, RejectsBadFlags) {
       {"--file", "f", "--name", "../x"},                                   // not a plain name
       {"--file", "f", "--head-size", "5", "--head-no-length"},             // contradiction
       {"--file", "f", "--lifetime", "0"},                                  // unbounded
+      {"--file", "f", "--get-status", "200"},                              // not an error status
+      {"--file", "f", "--die-after-gets", "x"},                            // not a number
       {"--file", "f", "--bogus"},                                          // unknown flag
       {"--file"},                                                          // missing value
   };
@@ -145,6 +151,46 @@ TEST(MirrorProtocolTest, FaultBudgetsAreSpentOnlyByRequestsTheyHit) {
   ResponsePlan second = planner.Plan(WithRange("bytes=0-"));
   EXPECT_FALSE(second.drop_after.has_value());
   EXPECT_EQ(second.corrupt_begin, second.corrupt_end);
+}
+
+// An error status replaces the file with an error page, for the first N
+// package GETs only; HEAD and the status page stay healthy.
+TEST(MirrorProtocolTest, GetStatusAnswersPackageGetsWithAnErrorPage) {
+  MirrorOptions options;
+  options.name = "p";
+  options.get_status = 404;
+  options.fault_times = 1;
+  ResponsePlanner planner(options, 3 * kChunkSize);
+  HttpRequest head = WithRange("bytes=0-9");
+  head.method = "HEAD";
+  EXPECT_EQ(planner.Plan(head).status, 200);
+  const ResponsePlan error = planner.Plan(WithRange("bytes=0-9"));
+  EXPECT_EQ(error.status, 404);
+  EXPECT_FALSE(error.file_body);
+  EXPECT_NE(error.text_body.find("404"), std::string::npos);
+  EXPECT_EQ(error.head.rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+  EXPECT_EQ(planner.Plan(WithRange("bytes=0-9")).status, 206);  // the budget is spent
+}
+
+// A dying mirror serves its first N package GETs, then answers 503 to every
+// request, the size query and the status page included.
+TEST(MirrorProtocolTest, DieAfterGetsServesThatManyThenAnswers503ToEverything) {
+  MirrorOptions options;
+  options.name = "p";
+  options.die_after_gets = 2;
+  ResponsePlanner planner(options, 3 * kChunkSize);
+  HttpRequest head = WithRange("bytes=0-9");
+  head.method = "HEAD";
+  HttpRequest flag;
+  flag.method = "GET";
+  flag.path = "/flag.php";
+  EXPECT_EQ(planner.Plan(head).status, 200);
+  EXPECT_EQ(planner.Plan(flag).status, 200);
+  EXPECT_EQ(planner.Plan(WithRange("bytes=0-9")).status, 206);
+  EXPECT_EQ(planner.Plan(WithRange("bytes=10-19")).status, 206);
+  EXPECT_EQ(planner.Plan(WithRange("bytes=0-9")).status, 503);
+  EXPECT_EQ(planner.Plan(head).status, 503);
+  EXPECT_EQ(planner.Plan(flag).status, 503);
 }
 
 TEST(MirrorProtocolTest, ParsesRequestLogLinesOfBothMirrorKinds) {

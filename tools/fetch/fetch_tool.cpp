@@ -13,8 +13,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/log/ilog.h"
 #include "common/system/clock.h"
 #include "common/text/size_text.h"
+#include "common/text/text_convert.h"
 #include "download/engine/idownloader.h"
 #include "download/mirrors/probing_mirror_selector.h"
 
@@ -119,6 +121,7 @@ std::string FetchToolUsage() {
          "  --cdn-marker TEXT   a URL containing TEXT is the CDN (repeatable; default none)\n"
          "  --cdn-label TEXT    host text of the CDN record\n"
          "  --time-limit S      stop after S seconds (exit 3)\n"
+         "  --log FILE          append the engine's log (why a download ended as it did) to FILE\n"
          "  --no-probe          keep mirrors in manifest order (size query only, no ping or status page)\n"
          "  --quiet             no progress line\n"
          "exit: 0 verified, 1 failed (error name printed), 2 bad usage, 3 time limit\n";
@@ -138,6 +141,8 @@ bool ParseFetchToolArguments(const std::vector<std::string>& args, FetchToolOpti
       options->cdn_markers.push_back(value);
     } else if (arg == "--cdn-label") {
       if (!TakeValue(args, &i, &options->cdn_label, error)) return false;
+    } else if (arg == "--log") {
+      if (!TakeValue(args, &i, &options->log_path, error)) return false;
     } else if (arg == "--time-limit") {
       if (!TakeValue(args, &i, &value, error)) return false;
       std::istringstream number(value);
@@ -178,6 +183,7 @@ int RunFetchTool(const std::vector<std::string>& args, std::ostream& out, std::o
     out << FetchToolUsage();
     return kFetchVerified;
   }
+  if (!options.log_path.empty()) ILog::Instance().Init(AnsiToWide(options.log_path));
   std::string manifest;
   if (options.manifest_url.empty() && !ReadWholeFile(options.manifest_path, &manifest)) {
     err << "norvik-fetch: cannot read " << options.manifest_path << "\n";

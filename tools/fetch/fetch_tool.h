@@ -15,6 +15,7 @@ struct FetchToolOptions {
   std::string target_path;
   std::vector<std::string> cdn_markers;
   std::string cdn_label;
+  std::string log_path;        // the engine's log lines go here ("" none)
   int time_limit_seconds = 0;  // 0: none
   bool probe = true;           // ping and status pages; false: manifest order, size query only
   bool quiet = false;          // no progress line

@@ -1,0 +1,272 @@
+// The dispatcher's rules through its host seam, one pass at a time, with a
+// fake host: which range is handed over, split or given up, to which mirror,
+// and what is recorded; and the engine's thread group and chunk records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/system/clock.h"
+#include "download/dispatch/dispatcher.h"
+#include "download/engine/chunk_writers.h"
+#include "download/engine/thread_group.h"
+
+namespace {
+
+const std::string kA = "http://127.0.1.2/download/p.exe";
+const std::string kB = "http://127.0.1.3/download/p.exe";
+const std::string kCdn = "http://127.0.1.11/download/p.exe";
+
+// A host whose mirrors are a table of speeds. Run() makes exactly one pass:
+// the second BeforePass turns the running flag off.
+class FakeHost final : public IDispatchHost {
+ public:
+  bool DispatchRunning() const override { return running; }
+  ItemTable& Items() override { return items; }
+  uint64_t FileSize() const override { return file_size; }
+  uint64_t DownloadedBytes() const override { return downloaded; }
+  int32_t TargetTransfers() const override { return target; }
+  bool CdnKnown() const override { return cdn_known; }
+  bool IsCdnMirrorUrl(const std::string& url) const override { return cdn_known && url == kCdn; }
+  std::string BestUrlAvoiding(const std::vector<std::string>& avoid) override {
+    std::string best;
+    uint32_t best_speed = 0;
+    for (const auto& [url, speed] : live) {
+      if (std::find(avoid.begin(), avoid.end(), url) == avoid.end() && speed > best_speed) {
+        best = url;
+        best_speed = speed;
+      }
+    }
+    return best;
+  }
+  std::string SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) override {
+    switches.push_back({given_up_url, reason});
+    return kCdn;
+  }
+  void StartItem(const DownloadItemPtr& item) override { started.push_back(item); }
+  void GiveUp(const DownloadItemInfo& item) override {
+    gave_up = item.id;
+    running = false;
+  }
+  void BeforePass() override {
+    if (++passes > 1) running = false;
+  }
+  void AfterDispatch() override {}
+
+  ItemTable items;
+  std::map<std::string, uint32_t> live;  // mirror URL -> speed of its fastest item
+  uint64_t file_size = 10000000;
+  uint64_t downloaded = 0;
+  int32_t target = 2;
+  bool cdn_known = false;
+  std::atomic<bool> running{true};
+  int passes = 0;
+  std::vector<std::pair<std::string, SwitchReasonCode>> switches;
+  std::vector<DownloadItemPtr> started;
+  int32_t gave_up = -1;
+};
+
+struct ItemSpec {
+  std::string url;
+  uint64_t start, current, end;
+  int32_t status;
+  uint32_t quiet_ms = 0;  // since its last data
+  std::vector<std::string> failed_on = {};
+  int64_t repair_chunk = -1;
+};
+
+struct RuleCase {
+  const char* name;
+  std::vector<ItemSpec> items;
+  std::map<std::string, uint32_t> live;
+  bool cdn_known = false;
+  uint64_t downloaded = 0;
+  // Expected after one pass.
+  int32_t first_status;          // item 0
+  uint64_t first_end;            // item 0
+  std::string new_url;           // "" when no item is started
+  uint64_t new_start = 0, new_end = 0;
+  ItemRole new_role = ItemRole::HandOver;
+  bool gives_up = false;
+  std::vector<SwitchReasonCode> reasons = {};
+};
+
+std::vector<RuleCase> RuleCases() {
+  constexpr int32_t kRun = E_Status_Runing, kFail = E_Status_Fail, kOk = E_Status_Succeed;
+  constexpr int32_t kStop = E_Status_StopByDispatch, kRepl = E_Status_Replaced;
+  constexpr uint32_t kStalled = 7000;
+  return {
+      {"failed range goes to the fastest other mirror from where its data stopped",
+       {{kA, 0, 400, 999, kFail}}, {{kA, 900}, {kB, 500}}, false, 0, kRepl, 999, kB, 400, 999},
+      {"a range that failed after its last byte counts complete",
+       {{kA, 0, 1000, 999, kFail}}, {{kB, 500}}, false, 0, kStop, 999, ""},
+      {"no other mirror: the CDN takes a failed range and the reason is recorded",
+       {{kA, 0, 400, 999, kFail}}, {}, true, 0, kRepl, 999, kCdn, 400, 999, ItemRole::HandOver, false,
+       {SwitchReasonCode::Failure}},
+      {"a failed CDN range with no other mirror gives up",
+       {{kCdn, 0, 400, 999, kFail}}, {{kCdn, 800}}, true, 0, kFail, 999, "", 0, 0, ItemRole::HandOver, true},
+      {"a range that got nothing from the only other mirror does not go back there",
+       {{kA, 0, 0, 999, kFail, 0, {kB}}}, {{kB, 700}}, false, 0, kFail, 999, "", 0, 0, ItemRole::HandOver, true},
+      {"a range that made progress may go back to a mirror it failed on before",
+       {{kA, 0, 10, 999, kFail, 0, {kB}}}, {{kB, 700}}, false, 0, kRepl, 999, kB, 10, 999},
+      {"a stalled range is cut at its position and the rest handed over",
+       {{kA, 0, 300, 999, kRun, kStalled}}, {{kA, 100}, {kB, 500}}, false, 0, kStop, 300, kB, 300, 999},
+      {"nothing is handed over for a stall once 90 % has arrived",
+       {{kA, 0, 300, 999, kRun, kStalled}}, {{kB, 500}}, false, 9000001, kRun, 999, ""},
+      {"ranges on the CDN are never stalled",
+       {{kCdn, 0, 300, 999, kRun, kStalled}}, {{kB, 500}}, true, 0, kRun, 999, ""},
+      {"a stall with no other mirror turns to the CDN",
+       {{kA, 0, 300, 999, kRun, kStalled}}, {}, true, 0, kStop, 300, kCdn, 300, 999, ItemRole::HandOver, false,
+       {SwitchReasonCode::Stall}},
+      {"a stall with no other mirror and no CDN is left to libcurl's low-speed limit",
+       {{kA, 0, 300, 999, kRun, kStalled}}, {}, false, 0, kRun, 999, ""},
+      {"a finished range frees a connection: the largest open range is split in half",
+       {{kA, 0, 0, 2000000, kRun}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}, {kB, 500}}, false, 0, kRun,
+       1000000, kB, 1000000, 2000000, ItemRole::Split},
+      {"a repair is never split",
+       {{kA, 0, 0, 2000000, kRun, 0, {}, 3}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}, {kB, 500}}, false, 0,
+       kRun, 2000000, ""},
+      {"a range with less than 512,000 bytes left is not split",
+       {{kA, 0, 0, 511999, kRun}, {kB, 512000, 600000, 600000, kOk}}, {{kB, 500}}, false, 0, kRun, 511999, ""},
+      {"a split with no other mirror goes to the CDN",
+       {{kA, 0, 0, 2000000, kRun}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}}, true, 0, kRun, 1000000, kCdn,
+       1000000, 2000000, ItemRole::Split, false, {SwitchReasonCode::NewParallelRange}},
+      {"a split with no other mirror and no CDN goes to the finished range's mirror",
+       {{kA, 0, 0, 2000000, kRun}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}}, false, 0, kRun, 1000000, kB,
+       1000000, 2000000, ItemRole::Split},
+  };
+}
+
+TEST(EngineDispatchRules, OnePassOverEachSituation) {
+  for (const RuleCase& c : RuleCases()) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.live = c.live;
+    host.cdn_known = c.cdn_known;
+    host.downloaded = c.downloaded;
+    const uint32_t now = TickCountMs();
+    for (const ItemSpec& spec : c.items) {
+      ItemOrigin origin;
+      origin.failed_on = spec.failed_on;
+      origin.repair_chunk = spec.repair_chunk;
+      const DownloadItemPtr item = host.items.Add(spec.url, spec.start, spec.end, now - spec.quiet_ms, origin);
+      item->current.store(spec.current);
+      item->status.store(spec.status);
+      item->transfer_running.store(spec.status == E_Status_Runing);
+    }
+    DispatchTiming timing;
+    timing.period_ms = 1;
+    timing.start_pause_ms = 0;
+    Dispatcher dispatcher(host, timing);
+    dispatcher.Run();
+
+    const DownloadItemPtr first = host.items.Get(0);
+    EXPECT_EQ(first->status.load(), c.first_status);
+    EXPECT_EQ(first->end.load(), c.first_end);
+    EXPECT_EQ(host.gave_up, c.gives_up ? 0 : -1);
+    if (c.new_url.empty()) {
+      EXPECT_TRUE(host.started.empty());
+    } else if (host.started.size() == 1) {
+      const DownloadItem& added = *host.started[0];
+      EXPECT_EQ(added.url, c.new_url);
+      EXPECT_EQ(added.start, c.new_start);
+      EXPECT_EQ(added.end.load(), c.new_end);
+      EXPECT_EQ(added.origin.role, c.new_role);
+    } else {
+      ADD_FAILURE() << host.started.size() << " items started";
+    }
+    std::vector<SwitchReasonCode> reasons;
+    for (const auto& recorded : host.switches) reasons.push_back(recorded.second);
+    EXPECT_EQ(reasons, c.reasons);
+  }
+}
+
+// A hand-over keeps the repaired chunk and the mirrors that damaged it, and
+// never goes to one of them.
+TEST(EngineDispatchRules, RepairHandOversAvoidTheMirrorsThatDamagedTheChunk) {
+  FakeHost host;
+  host.live = {{kA, 900}, {kB, 100}};
+  ItemOrigin origin;
+  origin.role = ItemRole::Repair;
+  origin.repair_chunk = 7;
+  origin.damaged_by = {kA};
+  const DownloadItemPtr repair = host.items.Add(kCdn, 0, 999, TickCountMs(), origin);
+  repair->current.store(500);
+  repair->status.store(E_Status_Fail);
+  repair->transfer_running.store(false);
+  DispatchTiming timing;
+  timing.period_ms = 1;
+  timing.start_pause_ms = 0;
+  Dispatcher(host, timing).Run();
+  ASSERT_EQ(host.started.size(), 1u);
+  EXPECT_EQ(host.started[0]->url, kB);  // the faster kA damaged the chunk
+  EXPECT_EQ(host.started[0]->origin.repair_chunk, 7);
+  EXPECT_EQ(host.started[0]->origin.damaged_by, std::vector<std::string>{kA});
+}
+
+TEST(EngineChunkWriters, EveryRangeThatWroteIntoTheChunkCounts) {
+  auto item = [](int32_t id, const std::string& url, uint64_t start, uint64_t current, uint64_t end) {
+    DownloadItemInfo info;
+    info.id = id;
+    info.url = url;
+    info.start = start;
+    info.current = current;
+    info.end = end;
+    return info;
+  };
+  const std::vector<DownloadItemInfo> items = {
+      item(0, kA, 0, 1500, 1999),     // wrote 0..1499: into chunk 1000..1999
+      item(1, kB, 1500, 1500, 2999),  // wrote nothing
+      item(2, kCdn, 1800, 2000, 2999),  // wrote 1800..1999
+      item(3, kB, 2000, 3000, 2999),    // wrote 2000..2999: after the chunk
+  };
+  EXPECT_EQ(ChunkWriters(items, 1000, 1999), (std::vector<std::string>{kA, kCdn}));
+  EXPECT_EQ(LatestChunkWriter(items, 1000, 1999), kCdn);
+  EXPECT_EQ(ChunkWriters(items, 3000, 3999), std::vector<std::string>{});
+  EXPECT_EQ(LatestChunkWriter(items, 3000, 3999), "");
+}
+
+// Threads are joined as they end: however many short-lived threads a
+// download starts (one per hand-over), the group holds only those running.
+TEST(EngineThreadGroup, FinishedThreadsAreJoinedWhenTheNextStarts) {
+  ThreadGroup group;
+  size_t most = 0;
+  for (int i = 0; i < 200; ++i) {
+    std::atomic<bool> done{false};
+    ASSERT_GT(group.Spawn([&done] { done.store(true); }), 0);
+    most = std::max(most, group.Size());
+    while (!done.load()) std::this_thread::yield();
+  }
+  EXPECT_LE(most, 2u);
+  group.JoinAll();
+  EXPECT_TRUE(group.Empty());
+}
+
+// A member that joins the group (a start from inside the event callback)
+// joins every other thread and stays itself, to be joined later.
+TEST(EngineThreadGroup, AMemberJoiningTheGroupNeverJoinsItself) {
+  ThreadGroup group;
+  std::atomic<bool> other_ended{false};
+  std::atomic<bool> joined{false};
+  group.Spawn([&other_ended] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    other_ended.store(true);
+  });
+  group.Spawn([&] {
+    EXPECT_TRUE(group.IsMember());
+    group.JoinAll();
+    joined.store(other_ended.load());
+  });
+  while (group.Size() > 1 || !joined.load()) std::this_thread::yield();
+  EXPECT_TRUE(joined.load());
+  EXPECT_FALSE(group.IsMember());
+  group.JoinAll();
+  EXPECT_TRUE(group.Empty());
+}
+
+}  // namespace
