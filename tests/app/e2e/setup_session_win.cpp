@@ -116,6 +116,18 @@ double Picture::DifferentShare(const Picture& other, const RECT& area) const {
   return total == 0 ? 0.0 : static_cast<double>(differing) / static_cast<double>(total);
 }
 
+size_t Picture::DarkPixelCount(const RECT& area, int level) const {
+  const auto below = [level](uint32_t channel) { return static_cast<int>(channel & 0xFF) < level; };
+  size_t count = 0;
+  for (int y = area.top; y < area.bottom && y < height; ++y) {
+    for (int x = area.left; x < area.right && x < width; ++x) {
+      const uint32_t p = At(x, y);
+      if (below(p) && below(p >> 8) && below(p >> 16)) ++count;
+    }
+  }
+  return count;
+}
+
 size_t Picture::ColourCount(const RECT& area) const {
   std::set<uint32_t> colours;
   for (int y = area.top; y < area.bottom && y < height; ++y) {

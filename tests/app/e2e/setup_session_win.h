@@ -39,6 +39,8 @@ struct Picture {
   // Pixels of `area` (picture coordinates, right/bottom exclusive) that
   // differ from `other`'s, as a share of the area.
   double DifferentShare(const Picture& other, const RECT& area) const;
+  // How many pixels of `area` have every channel below `level` (dark text).
+  size_t DarkPixelCount(const RECT& area, int level) const;
   // How many distinct colours `area` holds (1: one plain fill).
   size_t ColourCount(const RECT& area) const;
   // A 24-bit BMP, for a person to look at after a failure.

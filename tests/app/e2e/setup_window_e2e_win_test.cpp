@@ -38,6 +38,8 @@ constexpr RECT kLogoArea{0, 0, 206, 38};  // above the version label
 constexpr RECT kCloseArea{kW - 22, 0, kW - 5, 21};
 constexpr RECT kCountdownArea{3, kH - 94, kW - 3, kH - 57};
 constexpr RECT kInstallArea{kW / 2 - 60, kH - 51, kW / 2 + 60, kH - 11};
+// Below the failed page's text box (30, y0+80)-(W-30, y0+160), y0 = 24.
+constexpr RECT kFailureTextLastLine{30, 24 + 164, kW - 30, 24 + 190};
 constexpr RECT kInstallPercentArea{kW / 2 - 50, kH - 80, kW / 2 + 50, kH - 20};
 
 // The box's answers (message_box_layout.h).
@@ -260,7 +262,15 @@ TEST_F(SetupWindowTest, FailingMirrorsEndOnTheFailedPageAndTryAgainSucceeds) {
   ASSERT_TRUE(PressInstall(window));
   ASSERT_TRUE(session_->WaitForLog(kDownloadFailed, 180)) << "the failing download did not reach the failed page";
   EXPECT_FALSE(SetupSession::LogHas(kInstallBegins));
-  Keep(e2e::CaptureWindow(window), "failed-page");
+  // The failure text wraps to three lines in the large font; the last one,
+  // the address of the offline installer, lies below the text box and must
+  // be drawn all the same.
+  Picture failed;
+  EXPECT_TRUE(e2e::PollUntil(5, [&] {
+    failed = e2e::CaptureWindow(window);
+    return failed.DarkPixelCount(kFailureTextLastLine, 100) > 20;
+  })) << "the failure text's last line (the offline installer's address) is not drawn";
+  Keep(failed, "failed-page");
 
   std::error_code ignored;
   fs::remove(FarmDir() / "fail", ignored);
