@@ -176,7 +176,7 @@ TEST_F(SetupWindowTest, CountdownStartsTheInstallWithoutTheUser) {
   ASSERT_GE(started, 0);
   const int seconds = (install - started + 86400) % 86400;
   EXPECT_GE(seconds, 29) << "the install began before the countdown ran out";
-  EXPECT_LE(seconds, 36);
+  EXPECT_LE(seconds, 40) << "30 one-second ticks, with room for a loaded machine";
   EXPECT_TRUE(session_->WaitForLog(kDownloadBegins, 20));
 }
 
@@ -334,8 +334,10 @@ TEST_F(SetupWindowTest, OutOfDateManifestShowsItsBoxAndTheFailedPage) {
   ASSERT_NE(nullptr, box) << "no out-of-date box";
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(e2e::PollUntil(5, [&] { return !IsWindow(box) || !IsWindowVisible(box); }));
-  // The failed page: its Install button is Try Again, nothing installs.
-  Sleep(500);
+  // The failed page, with its failure text; nothing installs.
+  EXPECT_TRUE(e2e::PollUntil(5, [&] {
+    return e2e::CaptureWindow(window).DarkPixelCount(kFailureTextLastLine, 100) > 20;
+  })) << "the failed page did not show";
   EXPECT_TRUE(session_->Running());
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_FALSE(SetupSession::LogHas(kInstallBegins));
@@ -381,8 +383,13 @@ TEST_F(SetupWindowTest, OptionsPageInTwoLanguages) {
     WriteTesterFile(std::string("setup_test_language=") + languages[i] + "\r\n");
     HWND window = Start();
     ASSERT_NE(nullptr, window);
-    Sleep(1500);  // the first frames of the paint thread
-    pages[i] = e2e::CaptureWindow(window);
+    // The paint thread's first frames: the page is taken once its Install
+    // button and countdown text are drawn.
+    EXPECT_TRUE(e2e::PollUntil(10, [&] {
+      pages[i] = e2e::CaptureWindow(window);
+      return pages[i].width == kW && pages[i].ColourCount(kInstallArea) > 4 &&
+             pages[i].DarkPixelCount(kCountdownArea, 100) > 20;
+    })) << "page 0 was not drawn, language " << languages[i];
     Keep(pages[i], std::string("options-") + languages[i]);
     session_->End();
     ASSERT_EQ(kW, pages[i].width);
