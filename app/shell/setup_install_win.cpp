@@ -240,8 +240,9 @@ void SetupDlg::RunInstaller() {
       if (run.instance > 32 && run.process.valid()) {
         SendMessageW(GetWindow(), kProgressTimerMessage, 1, 0);
         // Waited for in slices, so that closing the window never waits for
-        // the installer; the installer then goes on by itself. (WaitProcess
-        // would end a process that outlives its time-out.)
+        // the installer; the installer then goes on by itself. A plain wait:
+        // WaitProcess ends a process that outlives its timeout, which would
+        // cut the installer off after the first slice.
         while (!closing_ && WaitForSingleObject(run.process.get(), kInstallerWaitSliceMs) == WAIT_TIMEOUT) {
         }
         SendMessageW(GetWindow(), kProgressTimerMessage, 0, 0);

@@ -357,7 +357,7 @@ void SetupDlg::DrawInstallPercent(HDC dc) {
 
 void SetupDlg::DrawFailedText(HDC dc) {
   const std::wstring text = ReplaceEvery(GetString(text_key::kDownloadFailed), kTableWebAddress, GetDisplayDomainW());
-  DrawTextIn(dc, text, ToWinRect(paint_rects_.failure_text), DT_CENTER | DT_WORDBREAK, GetPageColors()[3],
+  DrawTextIn(dc, text, ToWinRect(paint_rects_.failure_text), DT_CENTER | DT_WORDBREAK | DT_NOCLIP, GetPageColors()[3],
              font_large_.get());
 }
 

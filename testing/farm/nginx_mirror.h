@@ -34,8 +34,8 @@ struct NginxMirrorOptions {
   bool master_process = false;  // off: one process, nothing left behind by a crash
   // Both set: serve HTTPS with this certificate (PEM, chain included) and key
   // instead of HTTP; set `port` too (443 for the usual URL).
-  std::string tls_certificate;
-  std::string tls_key;
+  std::string tls_certificate{};
+  std::string tls_key{};
 };
 
 class NginxMirror {

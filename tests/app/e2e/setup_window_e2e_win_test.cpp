@@ -1,0 +1,433 @@
+// The setup window end to end: the demo deployment's NorvikSetup.exe under
+// wine64, driven by posted mouse messages at its controls' coordinates,
+// downloading from the demo mirror farm that the ctest fixture runs
+// (setup_e2e_farm.sh). Each case starts from a machine that never saw the
+// product and ends the setup program. The checks read the setup log, the
+// fake installer's and the fake product's records and pictures of the
+// screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "common/system/known_folders.h"
+#include "common/system/windows_headers.h"
+#include "common/text/text_convert.h"
+#include "tests/app/e2e/setup_session_win.h"
+
+#include <commctrl.h>
+
+namespace fs = std::filesystem;
+using e2e::Picture;
+using e2e::SetupSession;
+
+namespace {
+
+// The window's controls on the 622 x 405 grid (setup_layout.h).
+constexpr int kW = 622;
+constexpr int kH = 405;
+constexpr POINT kInstall{311, 374};
+constexpr POINT kClose{kW - 13, 10};
+constexpr POINT kCustom{kW - 80, kH - 33};
+constexpr POINT kAccept{50, kH + 18};
+constexpr RECT kLogoArea{0, 0, 206, 38};  // above the version label
+constexpr RECT kCloseArea{kW - 22, 0, kW - 5, 21};
+constexpr RECT kCountdownArea{3, kH - 94, kW - 3, kH - 57};
+constexpr RECT kInstallArea{kW / 2 - 60, kH - 51, kW / 2 + 60, kH - 11};
+// Below the failed page's text box (30, y0+80)-(W-30, y0+160), y0 = 24.
+constexpr RECT kFailureTextLastLine{30, 24 + 164, kW - 30, 24 + 190};
+constexpr RECT kInstallPercentArea{kW / 2 - 50, kH - 80, kW / 2 + 50, kH - 20};
+
+// The box's answers (message_box_layout.h).
+constexpr WPARAM kBoxButton2 = 1630;
+
+constexpr char kInstallLine[] = "SetupDlg::OnBtnInstall, eInstall(0)";
+constexpr char kDownloadBegins[] = "Download_BeginDownload";
+constexpr char kInstallBegins[] = "Begin install...";
+constexpr char kDownloadFailed[] = "Download Failed. Show retry.";
+constexpr char kThankYou[] = "thankyou url: ";
+
+fs::path FarmDir() {
+  const char* dir = std::getenv("NORVIK_E2E_FARM_DIR");
+  return dir != nullptr ? FsPath(Utf8ToWide(dir)) : fs::path();
+}
+
+fs::path InstallerRecord() { return e2e::DownloadFolder() / "installer-record.txt"; }
+
+void WriteFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+void WriteTesterFile(const std::string& root_lines) { WriteFile(e2e::TesterFile(), "[root]\r\n" + root_lines); }
+
+// Holds the fake installer at `per_mille` for `ms` milliseconds.
+void HoldInstallerAt(int per_mille, int ms) {
+  WriteFile(e2e::DownloadFolder() / "installer-control.txt",
+            "hold_at=" + std::to_string(per_mille) + "\nhold_ms=" + std::to_string(ms) + "\n");
+}
+
+// The folder the fake installer installed into, as this process sees it.
+fs::path InstalledFolder() {
+  const std::string path = e2e::RecordValue(InstallerRecord(), "install_path");
+  return path.empty() ? fs::path() : FsPath(Utf8ToWide(path));
+}
+
+std::string TailOfLog() {
+  const std::string log = SetupSession::Log();
+  return log.size() > 3000 ? log.substr(log.size() - 3000) : log;
+}
+
+// Where failing cases leave their pictures (the farm's folder).
+void Keep(const Picture& picture, const std::string& name) {
+  if (!FarmDir().empty() && picture.width > 0) picture.SaveBmp(FarmDir() / (name + ".bmp"));
+}
+
+class SetupWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(FarmDir().empty()) << "NORVIK_E2E_FARM_DIR is not set (the ctest fixture sets it)";
+    e2e::CleanMachine();
+    std::error_code ignored;
+    fs::remove(FarmDir() / "fail", ignored);
+    fs::remove(FarmDir() / "slow", ignored);
+  }
+  void TearDown() override {
+    if (session_) session_->End();
+    session_.reset();
+    std::error_code ignored;
+    fs::remove(FarmDir() / "fail", ignored);
+    fs::remove(FarmDir() / "slow", ignored);
+    if (HasFailure()) std::cerr << "setup log (end):\n" << TailOfLog() << "\n";
+  }
+
+  // Starts the setup program and waits for its window.
+  HWND Start(const std::wstring& exe = L"") {
+    session_ = std::make_unique<SetupSession>(exe);
+    HWND window = session_->WaitForWindow(e2e::kSetupTitle, 60);
+    EXPECT_NE(nullptr, window) << "the setup window did not appear within 60 s";
+    return window;
+  }
+
+  void Click(HWND window, POINT at) { SetupSession::Click(window, at.x, at.y); }
+
+  // Presses Install until the window logs the press: a click that lands
+  // while the window is still settling after its first appearance is lost
+  // (bounded: five clicks, two seconds apart).
+  bool PressInstall(HWND window) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      Click(window, kInstall);
+      if (session_->WaitForLog("OnBtnInstall", 2)) return true;
+    }
+    return false;
+  }
+
+  // The install runs to the finished page: the installer's record and the
+  // thank-you address.
+  void ExpectInstallRunsToTheEnd() {
+    ASSERT_TRUE(session_->WaitForLog(kInstallBegins, 180)) << "the download did not succeed";
+    ASSERT_TRUE(session_->WaitForLog(kThankYou, 90)) << "the installer's run did not end";
+    // The installer writes its result as it ends, which may be after the
+    // window has read its last progress.
+    std::string result;
+    EXPECT_TRUE(e2e::PollUntil(30, [&] { return !(result = e2e::RecordValue(InstallerRecord(), "result")).empty(); }));
+    EXPECT_EQ("installed", result) << e2e::ReadText(InstallerRecord());
+  }
+
+  std::unique_ptr<SetupSession> session_;
+};
+
+TEST_F(SetupWindowTest, InstallAtOnceDownloadsInstallsAndStartsTheProduct) {
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(kDownloadBegins, 20)) << "no download after Install";
+  ExpectInstallRunsToTheEnd();
+
+  const std::string command_line = e2e::RecordValue(InstallerRecord(), "command_line");
+  EXPECT_EQ(0u, command_line.find("/start_mode_online /very_silent /output_progress:")) << command_line;
+  EXPECT_NE(std::string::npos, command_line.find(" /install_path\"")) << command_line;
+
+  const std::string log = SetupSession::Log();
+  const size_t thank_you = log.find(kThankYou);
+  const std::string address = log.substr(thank_you, log.find('\n', thank_you) - thank_you);
+  EXPECT_NE(std::string::npos, address.find("?")) << "the thank-you address carries its queries: " << address;
+
+  // "Start after install" is checked by default: the product starts and the
+  // setup program closes.
+  EXPECT_TRUE(session_->WaitForLog("Run Kel!!! ", 30));
+  EXPECT_TRUE(session_->WaitForExit(60)) << "the setup program did not close after the finished page";
+  const fs::path product_record = InstalledFolder() / "product-record.txt";
+  EXPECT_TRUE(e2e::PollUntil(20, [&] { return fs::exists(product_record); }))
+      << "the product did not start (no " << product_record << ")";
+  EXPECT_NE(std::string::npos, e2e::RecordValue(product_record, "switches").find("--installmode --runapp"))
+      << e2e::ReadText(product_record);
+}
+
+TEST_F(SetupWindowTest, CountdownStartsTheInstallWithoutTheUser) {
+  ASSERT_NE(nullptr, Start());
+  ASSERT_TRUE(session_->WaitForLog(kInstallLine, 50)) << "the countdown did not start the install";
+  const int started = SetupSession::LogSecondOf("Setup Init.");
+  const int install = SetupSession::LogSecondOf(kInstallLine);
+  ASSERT_GE(started, 0);
+  const int seconds = (install - started + 86400) % 86400;
+  EXPECT_GE(seconds, 29) << "the install began before the countdown ran out";
+  EXPECT_LE(seconds, 40) << "30 one-second ticks, with room for a loaded machine";
+  EXPECT_TRUE(session_->WaitForLog(kDownloadBegins, 20));
+}
+
+TEST_F(SetupWindowTest, CustomStopsTheCountdownAndAcceptGatesInstall) {
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  const ULONGLONG started = GetTickCount64();
+  RECT frame{};
+  const auto panel_open = [&] { return GetWindowRect(window, &frame) && frame.bottom - frame.top > kH; };
+  for (int attempt = 0; attempt < 3 && !panel_open(); ++attempt) {
+    Click(window, kCustom);
+    e2e::PollUntil(3, panel_open);
+  }
+  ASSERT_TRUE(panel_open()) << "the options panel did not open";
+  Click(window, kAccept);
+  Sleep(500);  // the box's state is drawn, not reported: give the click time to land
+  Click(window, kInstall);
+  // Past the 30-second countdown with a margin: nothing may start.
+  const double left = 36.0 - static_cast<double>(GetTickCount64() - started) / 1000.0;
+  EXPECT_FALSE(session_->WaitForLog("OnBtnInstall", left > 0 ? left : 0))
+      << "the install started though Custom was pressed and Accept unchecked";
+  EXPECT_TRUE(session_->Running());
+  // Accept checked again: Install works.
+  Click(window, kAccept);
+  Sleep(500);
+  Click(window, kInstall);
+  EXPECT_TRUE(session_->WaitForLog(kInstallLine, 10)) << "Install did nothing with Accept checked";
+}
+
+TEST_F(SetupWindowTest, EscapeDoesNotCloseTheWindow) {
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(window, WM_KEYUP, VK_ESCAPE, 0);
+  PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  // A negative check: the window has two seconds to (wrongly) close.
+  EXPECT_FALSE(e2e::PollUntil(2, [&] { return !IsWindow(window) || !IsWindowVisible(window); }));
+  EXPECT_TRUE(session_->Running());
+  EXPECT_EQ(nullptr, session_->WaitForOtherDialog(window, 0)) << "Escape opened a box";
+}
+
+// Close on the working page asks (Close is there while the download runs,
+// which the slowed farm keeps going); while the box is open both windows
+// stay drawn; "No" keeps the window, and the download and install go on.
+TEST_F(SetupWindowTest, CloseOnTheWorkingPageAsksAndNoKeepsInstalling) {
+  WriteFile(FarmDir() / "slow", "300k\n");
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(kDownloadBegins, 20));
+  Click(window, kClose);
+  HWND box = session_->WaitForOtherDialog(window, 10);
+  ASSERT_NE(nullptr, box) << "Close on the working page did not ask";
+  EXPECT_FALSE(SetupSession::LogHas(kInstallBegins)) << "the download ended before the box: the farm was not slow";
+
+  Sleep(2000);  // the box stays open for two seconds, as a person reads it
+  RECT box_frame{};
+  GetWindowRect(box, &box_frame);
+  const Picture screen_box = e2e::CaptureScreenArea(box_frame);
+  const Picture setup = e2e::CaptureWindow(window);
+  Keep(screen_box, "close-box");
+  Keep(setup, "working-page-under-box");
+  const RECT whole_box{0, 0, screen_box.width, screen_box.height};
+  const RECT box_buttons{0, screen_box.height - 54, screen_box.width, screen_box.height};
+  EXPECT_GT(screen_box.ColourCount(whole_box), 8u) << "the box is blank";
+  EXPECT_GT(screen_box.ColourCount(box_buttons), 4u) << "the box's buttons are not drawn";
+  EXPECT_GT(setup.ColourCount(kCloseArea), 2u) << "the setup window's close picture is missing under the box";
+  EXPECT_GT(setup.ColourCount(RECT{0, 60, kW, kH}), 8u) << "the working page is blank under the box";
+
+  PostMessageW(box, WM_COMMAND, kBoxButton2, 0);
+  EXPECT_TRUE(e2e::PollUntil(5, [&] { return !IsWindow(box) || !IsWindowVisible(box); })) << "the box stayed";
+  EXPECT_TRUE(session_->Running());
+  EXPECT_TRUE(IsWindowVisible(window)) << "No closed the window";
+  std::error_code ignored;
+  fs::remove(FarmDir() / "slow", ignored);
+  ExpectInstallRunsToTheEnd();
+}
+
+TEST_F(SetupWindowTest, FailingMirrorsEndOnTheFailedPageAndTryAgainSucceeds) {
+  WriteFile(FarmDir() / "fail", "503\n");
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(kDownloadFailed, 180)) << "the failing download did not reach the failed page";
+  EXPECT_FALSE(SetupSession::LogHas(kInstallBegins));
+  // The failure text wraps to three lines in the large font; the last one,
+  // the address of the offline installer, lies below the text box and must
+  // be drawn all the same.
+  Picture failed;
+  EXPECT_TRUE(e2e::PollUntil(5, [&] {
+    failed = e2e::CaptureWindow(window);
+    return failed.DarkPixelCount(kFailureTextLastLine, 100) > 20;
+  })) << "the failure text's last line (the offline installer's address) is not drawn";
+  Keep(failed, "failed-page");
+
+  std::error_code ignored;
+  fs::remove(FarmDir() / "fail", ignored);
+  Click(window, kInstall);  // "Try Again" on the failed page
+  ExpectInstallRunsToTheEnd();
+}
+
+BOOL CALLBACK FirstLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
+  *reinterpret_cast<WORD*>(found) = language;
+  return FALSE;
+}
+
+// A copy of the setup program whose manifest needs a newer program.
+fs::path OutOfDateProgram() {
+  const fs::path copy = FarmDir() / "NorvikSetup-outdated.exe";
+  const std::wstring original = L"Z:" + Utf8ToWide(NORVIK_DEMO_SETUP_EXE);
+  std::string manifest;
+  WORD language = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+  {
+    ScopedLibrary module(LoadLibraryExW(original.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!module) return fs::path();
+    HRSRC found = FindResourceW(module.get(), MAKEINTRESOURCEW(502), L"XML");
+    if (found == nullptr) return fs::path();
+    manifest.assign(static_cast<const char*>(LockResource(LoadResource(module.get(), found))),
+                    SizeofResource(module.get(), found));
+    EnumResourceLanguagesW(module.get(), L"XML", MAKEINTRESOURCEW(502), &FirstLanguage,
+                           reinterpret_cast<LONG_PTR>(&language));
+  }
+  // The element's own version, not the XML declaration's.
+  const size_t element = manifest.find("<download");
+  const size_t element_end = manifest.find('>', element);
+  if (element == std::string::npos || element_end == std::string::npos) return fs::path();
+  const size_t version = manifest.find(" version=\"", element);
+  if (version != std::string::npos && version < element_end) {
+    const size_t value = version + 10;
+    manifest.replace(value, manifest.find('"', value) - value, "2");
+  } else {
+    manifest.insert(element + 9, " version=\"2\"");
+  }
+  std::error_code ignored;
+  fs::copy_file(FsPath(original), copy, fs::copy_options::overwrite_existing, ignored);
+  HANDLE update = BeginUpdateResourceW(copy.wstring().c_str(), FALSE);
+  if (update == nullptr) return fs::path();
+  for (int id : {501, 502}) {
+    // Replaced in the language the build gave it, or a second copy would
+    // stand beside the original.
+    UpdateResourceW(update, L"XML", MAKEINTRESOURCEW(id), language, manifest.data(),
+                    static_cast<DWORD>(manifest.size()));
+  }
+  return EndUpdateResourceW(update, FALSE) ? copy : fs::path();
+}
+
+TEST_F(SetupWindowTest, OutOfDateManifestShowsItsBoxAndTheFailedPage) {
+  const fs::path program = OutOfDateProgram();
+  ASSERT_FALSE(program.empty()) << "cannot make the out-of-date copy";
+  HWND window = Start(program.wstring());
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog("Download Failed. App need update.", 30));
+  HWND box = session_->WaitForWindow(L"ERROR", 10);
+  ASSERT_NE(nullptr, box) << "no out-of-date box";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(e2e::PollUntil(5, [&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+  // The failed page, with its failure text; nothing installs.
+  EXPECT_TRUE(e2e::PollUntil(5, [&] {
+    return e2e::CaptureWindow(window).DarkPixelCount(kFailureTextLastLine, 100) > 20;
+  })) << "the failed page did not show";
+  EXPECT_TRUE(session_->Running());
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_FALSE(SetupSession::LogHas(kInstallBegins));
+  EXPECT_FALSE(fs::exists(InstallerRecord()));
+}
+
+TEST_F(SetupWindowTest, InstallerProgressShowsItsPercent) {
+  HoldInstallerAt(537, 6000);
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(kInstallBegins, 180));
+  // The installer writes "pos:537" and stays; the window reads it every 500 ms.
+  ASSERT_TRUE(e2e::PollUntil(20, [] { return fs::exists(InstallerRecord()); }));
+  Picture held;
+  Picture held_again;
+  ASSERT_TRUE(e2e::PollUntil(10, [&] {
+    held = e2e::CaptureWindow(window);
+    Sleep(700);
+    held_again = e2e::CaptureWindow(window);
+    return held.width > 0 && held.DifferentShare(held_again, kInstallPercentArea) == 0.0 &&
+           held.ColourCount(kInstallPercentArea) > 2;
+  })) << "no steady percent text while the installer holds";
+  EXPECT_EQ("", e2e::RecordValue(InstallerRecord(), "result")) << "the installer was no longer holding";
+  Keep(held, "percent-537");
+  // After the hold the installer goes on to 1000: the percent text changes.
+  Picture later;
+  EXPECT_TRUE(e2e::PollUntil(15, [&] {
+    later = e2e::CaptureWindow(window);
+    return later.width > 0 && held.DifferentShare(later, kInstallPercentArea) > 0.0;
+  })) << "the percent text did not change after the hold";
+  Keep(later, "percent-later");
+  ExpectInstallRunsToTheEnd();
+}
+
+// Page 0 as a person sees it, in German and in English: the texts differ,
+// the pictures are the same, and no picture is missing.
+TEST_F(SetupWindowTest, OptionsPageInTwoLanguages) {
+  Picture pages[2];
+  const char* languages[2] = {"1031", "1033"};
+  for (int i = 0; i < 2; ++i) {
+    e2e::CleanMachine();
+    WriteTesterFile(std::string("setup_test_language=") + languages[i] + "\r\n");
+    HWND window = Start();
+    ASSERT_NE(nullptr, window);
+    // The paint thread's first frames: the page is taken once its Install
+    // button and countdown text are drawn.
+    EXPECT_TRUE(e2e::PollUntil(10, [&] {
+      pages[i] = e2e::CaptureWindow(window);
+      return pages[i].width == kW && pages[i].ColourCount(kInstallArea) > 4 &&
+             pages[i].DarkPixelCount(kCountdownArea, 100) > 20;
+    })) << "page 0 was not drawn, language " << languages[i];
+    Keep(pages[i], std::string("options-") + languages[i]);
+    session_->End();
+    ASSERT_EQ(kW, pages[i].width);
+    ASSERT_EQ(kH, pages[i].height);
+    EXPECT_GT(pages[i].ColourCount(kLogoArea), 4u) << "logo missing, language " << languages[i];
+    EXPECT_GT(pages[i].ColourCount(kCloseArea), 2u) << "close picture missing, language " << languages[i];
+    EXPECT_GT(pages[i].ColourCount(RECT{kW / 2 - 100, 80, kW / 2 + 100, 250}), 8u)
+        << "ring picture missing, language " << languages[i];
+    EXPECT_GT(pages[i].ColourCount(kInstallArea), 4u) << "Install button missing, language " << languages[i];
+  }
+  EXPECT_GT(pages[0].DifferentShare(pages[1], kCountdownArea), 0.01) << "the countdown text is the same";
+  EXPECT_GT(pages[0].DifferentShare(pages[1], kInstallArea), 0.01) << "the Install text is the same";
+  EXPECT_EQ(0.0, pages[0].DifferentShare(pages[1], kLogoArea));
+  EXPECT_EQ(0.0, pages[0].DifferentShare(pages[1], RECT{kW / 2 - 100, 80, kW / 2 + 100, 250}))
+      << "the ring picture differs between languages";
+}
+
+TEST_F(SetupWindowTest, InfoViewListsRangesAndFollowsTheLog) {
+  WriteTesterFile("show_info_view=1\r\n");
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  HWND view = session_->WaitForWindow(L"Info View", 0);
+  ASSERT_NE(nullptr, view) << "the diagnostics window was not open with the setup window";
+  HWND list = GetDlgItem(view, 1001);
+  HWND log = GetDlgItem(view, 1005);
+  ASSERT_NE(nullptr, list);
+  ASSERT_NE(nullptr, log);
+  const LRESULT lines_before = SendMessageW(log, LB_GETCOUNT, 0, 0);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(kDownloadBegins, 20));
+  LRESULT ranges = 0;
+  EXPECT_TRUE(e2e::PollUntil(60, [&] {
+    ranges = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    return ranges > 0 || SetupSession::LogHas(kInstallBegins);
+  }));
+  EXPECT_GT(ranges, 0) << "no range listed during the download";
+  EXPECT_TRUE(e2e::PollUntil(10, [&] { return SendMessageW(log, LB_GETCOUNT, 0, 0) > lines_before; }))
+      << "the diagnostics window did not receive later log lines";
+}
+
+}  // namespace
