@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "common/system/clock.h"
 #include "common/text/text_convert.h"
 #include "download/progress/info_view_rows.h"
 #include "resources/resource_ids.h"
@@ -18,10 +19,6 @@ constexpr UINT kAddLogLineMessage = WM_APP + 1;
 constexpr UINT kRefreshListMessage = WM_APP + 2;
 constexpr uint32_t kRefreshIntervalMs = 1000;
 
-uint32_t NowMs() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 struct Column {
   const wchar_t* title;
@@ -71,7 +68,7 @@ void InfoViewDlg::AddLogLine(const char* line) {
 
 void InfoViewDlg::Refresh(const ProgressView& progress) {
   if (window_ == nullptr) return;
-  const uint32_t now = NowMs();
+  const uint32_t now = TickCountMs();
   const uint32_t last = last_refresh_ms_;
   if (last != 0 && now - last < kRefreshIntervalMs) return;
   last_refresh_ms_ = now;

@@ -16,17 +16,6 @@
 
 namespace {
 
-constexpr int kCommandInstall = 1614;
-constexpr int kCommandClose = 1612;
-constexpr int kCommandMinimise = 1613;
-constexpr int kCommandCustom = 1615;
-constexpr int kCommandAccept = 1616;
-constexpr int kCommandLicence = 1617;
-constexpr int kCommandBrowse = 1619;
-constexpr int kCommandDesktop = 1620;
-constexpr int kCommandJoin = 1622;
-constexpr int kCommandExperience = 1623;
-constexpr int kCommandStartAfter = 1631;
 
 constexpr COLORREF kLinkColour = RGB(25, 140, 229);
 constexpr COLORREF kOptionTextColour = RGB(119, 119, 119);
@@ -86,7 +75,7 @@ void SetupDlg::CreateControls() {
 
   initial_install_rect_ = rects.install_button;
   install_button_ = AddInteractive(Make<ButtonColorCtrlEx>(window, rects.install_button));
-  install_button_->SetId(kCommandInstall);
+  install_button_->SetId(setup_command::kInstall);
   install_button_->SetText(GetString(text_key::kClickToInstall));
   install_button_->SetFont(font_button_.get());
   const ButtonColors colours = GetButtonColors();
@@ -113,10 +102,10 @@ void SetupDlg::CreateControls() {
   if (options_.AutoInstall() == 0) CreateOptionsPanel();
 
   close_button_ = AddInteractive(Make<ButtonCtrlEx>(window, rects.close));
-  close_button_->SetId(kCommandClose);
+  close_button_->SetId(setup_command::kClose);
   SetPictures(close_button_, 140, 143, 142);
   minimise_button_ = AddInteractive(Make<ButtonCtrlEx>(window, rects.minimise));
-  minimise_button_->SetId(kCommandMinimise);
+  minimise_button_->SetId(setup_command::kMinimise);
   SetPictures(minimise_button_, 144, 147, 146);
 
   const bool x64 = install_info_.is_x64_build;
@@ -143,7 +132,7 @@ void SetupDlg::CreateOptionsPanel() {
   const SetupControlRects rects = SetupControlRectsFor(ChosenLanguageWidths(), ring_placement_);
 
   custom_box_ = AddInteractive(Make<CheckButtonCtrlEx>(window, rects.custom));
-  custom_box_->SetId(kCommandCustom);
+  custom_box_->SetId(setup_command::kCustom);
   SetPictures(custom_box_, 165, 166, 166);
   custom_box_->SetCheckedBitmaps(Picture(167), Picture(168), Picture(168), nullptr);
   custom_box_->SetPictureRect(121, 9, 14, 8);
@@ -180,8 +169,8 @@ void SetupDlg::CreateOptionsPanel() {
     return link;
   };
 
-  accept_box_ = make_option(rects.accept, kCommandAccept, text_key::kAccept, true);
-  licence_link_ = make_link(rects.licence_link, kCommandLicence, text_key::kLicenseAgreement);
+  accept_box_ = make_option(rects.accept, setup_command::kAccept, text_key::kAccept, true);
+  licence_link_ = make_link(rects.licence_link, setup_command::kLicence, text_key::kLicenseAgreement);
 
   const SkinRect& box = rects.path_box;
   path_edit_ = CreateWindowExW(0, L"EDIT", install_path_.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE,
@@ -197,17 +186,17 @@ void SetupDlg::CreateOptionsPanel() {
   }
 
   browse_button_ = AddInteractive(Make<ButtonCtrlEx>(window, rects.browse));
-  browse_button_->SetId(kCommandBrowse);
+  browse_button_->SetId(setup_command::kBrowse);
   SetPictures(browse_button_, 171, 170, 169);
   browse_button_->SetVisible(false);
 
   // An unknown earlier choice (-1) has every bit set.
   const bool desktop = (cfg_flag_ & 1) != 0;
   const bool join = (cfg_flag_ & 2) != 0;
-  desktop_box_ = make_option(rects.desktop_shortcut, kCommandDesktop, text_key::kDesktopShortcut, desktop);
-  start_after_box_ = make_option(rects.start_after_install, kCommandStartAfter, text_key::kStartAfterInstall, true);
-  join_box_ = make_option(rects.join, kCommandJoin, text_key::kJoin, join);
-  experience_link_ = make_link(rects.experience_link, kCommandExperience, text_key::kImprovementProgram);
+  desktop_box_ = make_option(rects.desktop_shortcut, setup_command::kDesktop, text_key::kDesktopShortcut, desktop);
+  start_after_box_ = make_option(rects.start_after_install, setup_command::kStartAfter, text_key::kStartAfterInstall, true);
+  join_box_ = make_option(rects.join, setup_command::kJoin, text_key::kJoin, join);
+  experience_link_ = make_link(rects.experience_link, setup_command::kExperience, text_key::kImprovementProgram);
   marks_.desktop_checked = desktop;
   marks_.join_checked = join;
 }

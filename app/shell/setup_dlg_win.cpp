@@ -4,6 +4,7 @@
 
 #include "app/config/product_config_access.h"
 #include "app/options/app_source.h"
+#include "app/shell/module_resources_win.h"
 #include "app/system/install_registry.h"
 #include "app/system/uninstall_key.h"
 #include "app/system/user_session_win.h"
@@ -17,6 +18,7 @@
 #include "resources/resource_ids.h"
 #include "ui/dialogs/message_box_layout.h"
 #include "ui/dialogs/message_boxes_win.h"
+#include "ui/dialogs/mouse_routing_win.h"
 #include "ui/text/localisation.h"
 #include "ui/text/placeholder.h"
 #include "ui/text/text_key.h"
@@ -28,25 +30,9 @@ constexpr UINT_PTR kProgressTimer = 101;
 constexpr UINT kCountdownIntervalMs = 1000;
 constexpr UINT kProgressIntervalMs = 500;
 
-constexpr int kCommandMinimise = 1613;
-constexpr int kCommandInstall = 1614;
-constexpr int kCommandCustom = 1615;
-constexpr int kCommandAccept = 1616;
-constexpr int kCommandLicence = 1617;
-constexpr int kCommandBrowse = 1619;
-constexpr int kCommandDesktop = 1620;
-constexpr int kCommandJoin = 1622;
-constexpr int kCommandExperience = 1623;
-constexpr int kCommandCloserA = 1626;
-constexpr int kCommandCloserB = 1627;
-constexpr int kCommandStartAfter = 1631;
-
 // The exit report waits for this long at most for the user-token worker.
 constexpr int kTokenWaitSteps = 60;
 constexpr auto kTokenWaitStep = std::chrono::milliseconds(500);
-
-int MouseX(LPARAM lparam) { return static_cast<short>(LOWORD(lparam)); }
-int MouseY(LPARAM lparam) { return static_cast<short>(HIWORD(lparam)); }
 
 // String resource 1500: the app source of a setup file whose name names none.
 std::string DefaultAppSource() {
@@ -57,14 +43,7 @@ std::string DefaultAppSource() {
 
 // The version resource: custom type "txt", 504 for the 64-bit build.
 std::optional<std::string> ReadVersionResource(bool x64_build) {
-  const HMODULE module = GetModuleHandleW(nullptr);
-  const int id = x64_build ? IDR_VERSION_TEXT_X64 : IDR_VERSION_TEXT;
-  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), L"TXT");
-  if (found == nullptr) return std::nullopt;
-  HGLOBAL loaded = LoadResource(module, found);
-  const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-  if (data == nullptr) return std::nullopt;
-  return std::string(static_cast<const char*>(data), SizeofResource(module, found));
+  return LoadTextResource(x64_build ? IDR_VERSION_TEXT_X64 : IDR_VERSION_TEXT, L"TXT");
 }
 
 }  // namespace
@@ -87,7 +66,7 @@ int SetupDlg::OnInitDialog(HWND window) {
 
   installer_path_ = options_.PackagePath();
   SelectLanguage(GetProductNameW(), 0);
-  InitLanguageAndSource();
+  InitAppSource();
   LoadPagePictures();
 
   install_info_.is_x64_build = IsX64Build();
@@ -114,7 +93,7 @@ int SetupDlg::OnInitDialog(HWND window) {
   return 1;
 }
 
-void SetupDlg::InitLanguageAndSource() {
+void SetupDlg::InitAppSource() {
   const AppSourceResult derived = DeriveAppSource(OptionAndSource{option_text_, source_text_}, DefaultAppSource());
   option_text_ = derived.texts.option;
   source_text_ = derived.texts.source;
@@ -128,7 +107,6 @@ void SetupDlg::InitVersionText() {
   install_info_.version = parsed.install_version;
   install_info_.build_date = parsed.build_date;
   version_text_ = parsed.version_text;
-  statistics_version_ = parsed.statistics_version;
   version_label_->SetText(parsed.shown_text);
   version_label_->SetVisible(!parsed.shown_text.empty());
 }
@@ -175,75 +153,51 @@ int SetupDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 int SetupDlg::RouteMouse(UINT message, WPARAM wparam, LPARAM lparam) {
-  const int x = MouseX(lparam);
-  const int y = MouseY(lparam);
-  int sum = 0;
-  switch (message) {
-    case WM_MOUSEMOVE: {
-      const bool held = (wparam & MK_LBUTTON) != 0 || button_down_;
-      for (ButtonCtrlEx* control : interactive_list_) {
-        if (held) {
-          control->OnLButtonDown(x, y);
-        } else {
-          control->OnLButtonUp(x, y);
-        }
-      }
-      for (ButtonCtrlEx* control : interactive_list_) control->OnMouseMove(x, y);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-      OutputDebugStringA("SetupDlg::WM_LBUTTONDOWN\n");
-      for (ButtonCtrlEx* control : interactive_list_) sum += control->OnLButtonDown(x, y);
-      if (sum > 0) button_down_ = true;
-      return sum;
-    default:
-      OutputDebugStringA("SetupDlg::WM_LBUTTONUP\n");
-      button_down_ = false;
-      for (ButtonCtrlEx* control : interactive_list_) sum += control->OnLButtonUp(x, y);
-      return sum;
-  }
+  if (message == WM_LBUTTONDOWN) OutputDebugStringA("SetupDlg::WM_LBUTTONDOWN\n");
+  if (message == WM_LBUTTONUP) OutputDebugStringA("SetupDlg::WM_LBUTTONUP\n");
+  return RouteMouseToControls(interactive_list_, message, wparam, lparam, &button_down_);
 }
 
 int SetupDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
   switch (LOWORD(wparam)) {
-    case kCommandClose:
-    case kCommandCloserA:
-    case kCommandCloserB:
+    case setup_command::kClose:
+    case setup_command::kCloserA:
+    case setup_command::kCloserB:
       SetCloseReason("botton");
       SendMessageW(GetWindow(), WM_CLOSE, 0, 0);
       return 1;
-    case kCommandMinimise:
+    case setup_command::kMinimise:
       ShowWindow(GetWindow(), SW_MINIMIZE);
       return 1;
-    case kCommandInstall:
+    case setup_command::kInstall:
       OnBtnInstall();
       return 1;
-    case kCommandCustom:
+    case setup_command::kCustom:
       custom_box_->SetChecked(custom_box_->IsChecked() != 0 ? 0 : 1);
       OpenOptionsPanel(custom_box_->IsChecked() != 0);
       return 1;
-    case kCommandAccept:
+    case setup_command::kAccept:
       accept_box_->SetChecked(accept_box_->IsChecked() != 0 ? 0 : 1);
       install_button_->SetEnabled(accept_box_->IsChecked() != 0);
       return 1;
-    case kCommandLicence:
+    case setup_command::kLicence:
       OpenLink(GetTermsUrl());
       return 1;
-    case kCommandBrowse:
+    case setup_command::kBrowse:
       OnBtnBrower();
       return 1;
-    case kCommandDesktop:
+    case setup_command::kDesktop:
       desktop_box_->SetChecked(desktop_box_->IsChecked() != 0 ? 0 : 1);
       marks_.desktop_checked = desktop_box_->IsChecked() != 0;
       return 1;
-    case kCommandJoin:
+    case setup_command::kJoin:
       join_box_->SetChecked(join_box_->IsChecked() != 0 ? 0 : 1);
       marks_.join_checked = join_box_->IsChecked() != 0;
       return 1;
-    case kCommandExperience:
+    case setup_command::kExperience:
       OpenLink(GetPrivacyUrl());
       return 1;
-    case kCommandStartAfter:
+    case setup_command::kStartAfter:
       start_after_box_->SetChecked(start_after_box_->IsChecked() != 0 ? 0 : 1);
       return 1;
     default:

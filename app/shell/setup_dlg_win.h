@@ -8,13 +8,15 @@
 // pages, close flow), setup_controls_win.cpp (the controls),
 // setup_paint_win.cpp (paint thread, frame producer, page composition),
 // setup_install_win.cpp (download, installer run, progress channel),
-// setup_finish_win.cpp (pre-install checks, browse, links, finish actions).
+// setup_finish_win.cpp (pre-install checks, browse, links, finish actions),
+// setup_report_win.cpp (the statistics of the run).
 //
 // Threads:
 // - the window thread runs every message, command and timer, creates the
 //   controls and starts every other thread;
-// - the paint thread calls OnPaint every 10 ms on page 1 and every 200 ms
-//   otherwise; the frame producer renders the installing animation and
+// - the paint thread looks at the page every 10 ms on page 1 and every
+//   200 ms otherwise and paints it again when something it shows changed
+//   (PaintPage); the frame producer renders the installing animation and
 //   hands frames to the painter through a FrameHandOver;
 // - the install thread runs DoInstall; the engine's threads call the event
 //   callback; the exit thread runs ExitWork.
@@ -61,6 +63,23 @@
 constexpr UINT kAskContinueMessage = WM_APP + 10;    // elevation refused: Continue?
 constexpr UINT kInstallFailedMessage = WM_APP + 11;  // "Install Failed!"
 constexpr UINT kProgressTimerMessage = WM_APP + 12;  // wparam 1 starts timer 101, 0 stops it
+
+// The commands the window's controls send (WM_COMMAND, low word).
+namespace setup_command {
+constexpr int kClose = 1612;
+constexpr int kMinimise = 1613;
+constexpr int kInstall = 1614;
+constexpr int kCustom = 1615;
+constexpr int kAccept = 1616;
+constexpr int kLicence = 1617;
+constexpr int kBrowse = 1619;
+constexpr int kDesktop = 1620;
+constexpr int kJoin = 1622;
+constexpr int kExperience = 1623;
+constexpr int kCloserA = 1626;  // message-box closers, handled as Close
+constexpr int kCloserB = 1627;
+constexpr int kStartAfter = 1631;
+}  // namespace setup_command
 
 // The window's pages.
 enum SetupPage : int { kPageOptions = 0, kPageWorking = 1, kPageFinished = 2, kPageFailed = 3 };
@@ -120,7 +139,7 @@ class SetupDlg : public CommonDlg {
 
  private:
   // --- setup_dlg_win.cpp
-  void InitLanguageAndSource();
+  void InitAppSource();
   void InitVersionText();
   void InitOptionAndSourceFromRunOptions();
   void SetPage(int page);
@@ -230,7 +249,6 @@ class SetupDlg : public CommonDlg {
   std::string source_text_;
   std::string app_source_;
   std::string version_text_;
-  std::string statistics_version_;
   int cfg_flag_ = -1;
   bool store_source_ = false;
   InstallInfo install_info_;

@@ -10,12 +10,14 @@
 #include "app/install/installer_command_line.h"
 #include "app/install/progress_channel.h"
 #include "app/options/app_source.h"
+#include "app/shell/module_resources_win.h"
 #include "app/shell/setup_dlg_win.h"
 #include "app/system/earlier_install.h"
 #include "app/system/folder_tree.h"
 #include "app/system/shell_launch_win.h"
 #include "app/system/product_folders.h"
 #include "common/log/ilog.h"
+#include "common/system/clock.h"
 #include "common/text/text_convert.h"
 #include "download/mirrors/probing_mirror_selector.h"
 #include "ui/dialogs/message_box_layout.h"
@@ -33,15 +35,10 @@ constexpr DWORD kInstallerWaitSliceMs = 500;
 constexpr int kManifestId = 501;
 constexpr int kManifestIdX64 = 502;
 
-// The manifest built into the program (resource type "XML").
+// The manifest built into the program (resource type "XML"); empty when
+// there is none.
 std::string LoadManifestResource(bool x64_build) {
-  const HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(x64_build ? kManifestIdX64 : kManifestId), L"XML");
-  if (found == nullptr) return std::string();
-  HGLOBAL loaded = LoadResource(module, found);
-  const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-  if (data == nullptr) return std::string();
-  return std::string(static_cast<const char*>(data), SizeofResource(module, found));
+  return LoadTextResource(x64_build ? kManifestIdX64 : kManifestId, L"XML").value_or(std::string());
 }
 
 DownloaderSettings EngineSettings() {
@@ -161,8 +158,9 @@ bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& mani
   std::shared_ptr<IDownloader> engine = CurrentEngine();
   if (!engine) return false;
   const std::string& target_ansi = target.ansi_path;
-  download_start_tick_ = GetTickCount();
-  const uint32_t start = GetTickCount();
+  // The page's average speed counts from the same clock.
+  const uint32_t start = TickCountMs();
+  download_start_tick_ = start;
   engine->DownloadFromConfigData(manifest.data(), manifest.size(), target_ansi);
   while (!closing_) {
     if (!engine->IsRunning() && marks_.download_ended) break;
@@ -170,7 +168,7 @@ bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& mani
     std::this_thread::sleep_for(kPollInterval);
   }
   if (closing_) return false;  // the exit work stops and deletes the engine
-  int seconds = static_cast<int>((GetTickCount() - start) / 1000);
+  int seconds = static_cast<int>((TickCountMs() - start) / 1000);
   std::this_thread::sleep_for(kAfterDownloadPause);
   if (marks_.nothing_downloaded) seconds = 1;
   download_seconds_ = seconds;

@@ -45,10 +45,6 @@ constexpr Pixel kBottomBandFill = 0x00F7FBFD;  // 247, 251, 253
 constexpr Pixel kWhite = 0x00FFFFFF;
 constexpr int kBottomBandHeight = 67;
 
-uint32_t NowMs() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 void FillRows(FrameBuffer* frame, int32_t top, int32_t bottom, Pixel colour) {
   for (int32_t y = std::max(top, 0); y < std::min(bottom, frame->height); ++y) {
@@ -306,7 +302,7 @@ void SetupDlg::RefreshDownloadFigures() {
   DownloadProgress progress;
   if (engine) engine->GetProgress(&progress);
   const ProgressView view = ProgressViewOf(progress);
-  download_figures_ = ComputeDownloadPageFigures(view, NowMs(), download_start_tick_, speed_sampler_);
+  download_figures_ = ComputeDownloadPageFigures(view, TickCountMs(), download_start_tick_, speed_sampler_);
   WithInfoView([&view](InfoViewDlg& info_view) { info_view.Refresh(view); });
   RecordDownloadFigures(download_figures_);
 }
@@ -393,7 +389,7 @@ void SetupDlg::RenderProducerFrame(FrameBuffer* work) {
     return;
   }
   if (mode == kAnimationInstalling) {
-    ripple_->Advance(NowMs(), install_progress_);
+    ripple_->Advance(TickCountMs(), install_progress_);
     ripple_->Render(work);
     return;
   }

@@ -2,15 +2,13 @@
 
 #include <chrono>
 
+#include "ui/dialogs/mouse_routing_win.h"
 #include "ui/skin/skin_draw_win.h"
 
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::milliseconds(30);
 constexpr auto kCloseWait = std::chrono::milliseconds(1000);
-
-int MouseX(LPARAM lparam) { return static_cast<short>(LOWORD(lparam)); }
-int MouseY(LPARAM lparam) { return static_cast<short>(HIWORD(lparam)); }
 
 }  // namespace
 
@@ -24,35 +22,11 @@ SkinBoxBase::SkinBoxBase(int design_width, int design_height, BackgroundFills ba
 SkinBoxBase::~SkinBoxBase() { StopPainting(); }
 
 int SkinBoxBase::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  const int x = MouseX(lparam);
-  const int y = MouseY(lparam);
   switch (message) {
-    case WM_MOUSEMOVE: {
-      // While the button is held the press follows the pointer from control
-      // to control; otherwise a stale press is dropped.
-      const bool held = (wparam & MK_LBUTTON) != 0 || button_down_;
-      for (ButtonCtrlEx* control : interactive_list_) {
-        if (held) {
-          control->OnLButtonDown(x, y);
-        } else {
-          control->OnLButtonUp(x, y);
-        }
-      }
-      for (ButtonCtrlEx* control : interactive_list_) control->OnMouseMove(x, y);
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
-      int hits = 0;
-      for (ButtonCtrlEx* control : interactive_list_) hits += control->OnLButtonDown(x, y);
-      if (hits > 0) button_down_ = true;
-      return hits;
-    }
-    case WM_LBUTTONUP: {
-      button_down_ = false;
-      int clicks = 0;
-      for (ButtonCtrlEx* control : interactive_list_) clicks += control->OnLButtonUp(x, y);
-      return clicks;
-    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      return RouteMouseToControls(interactive_list_, message, wparam, lparam, &button_down_);
     case WM_ERASEBKGND:
       return 1;  // frames cover the whole client area
     case WM_CLOSE:

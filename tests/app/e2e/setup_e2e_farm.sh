@@ -5,7 +5,7 @@
 # (127.0.0.2-.11), so this farm runs there (mirror-farm --demo); the suite's
 # fixtures hold a resource lock so ctest never runs two users of them.
 #
-#   setup_e2e_farm.sh start DIR PACKAGE RATE
+#   setup_e2e_farm.sh start DIR PACKAGE RATE SERVICES
 #   setup_e2e_farm.sh stop DIR
 #
 # start: serves PACKAGE as NorvikScreenRecorder_Setup.exe on the ten mirrors
@@ -13,8 +13,11 @@
 # every mirror answers 503 to the package, so the suite fails and restores
 # the farm by creating and removing that file; downloads that begin while
 # DIR/slow exists run at 300k per connection. The farm ends by itself after
-# an hour should the stop step never run.
-# stop: ends the farm.
+# an hour should the stop step never run. SERVICES (the host's
+# norvik-test-services) also serves the demo deployment's statistics
+# endpoint (127.0.0.20, documents kept in DIR/stats), user-profile service
+# (.21) and regional web API servers (.22-.24), so every run's reports land.
+# stop: ends the farm and the services.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -27,10 +30,33 @@ die() {
   exit 1
 }
 
+start_services() {
+  local dir=$1 services=$2
+  [ -x "$services" ] || die "no norvik-test-services at $services (build the host preset first)"
+  mkdir -p "$dir/stats" "$dir/profile"
+  local args
+  for args in "stats 127.0.0.20 --store $dir/stats" "profile 127.0.0.21 --store $dir/profile" \
+    "webapi 127.0.0.22 --label ENU" "webapi 127.0.0.23 --label GER" "webapi 127.0.0.24 --label JPN"; do
+    set -- $args
+    local service=$1 address=$2
+    shift 2
+    setsid "$services" --service "$service" --address "$address" --lifetime "$LIFETIME_SECONDS" "$@" \
+      </dev/null >>"$dir/services.log" 2>&1 &
+    echo $! >>"$dir/services.pids"
+  done
+  for _ in $(seq 1 "$READY_WAIT_TENTHS"); do
+    [ "$(grep -c '^READY' "$dir/services.log" 2>/dev/null)" = 5 ] && return 0
+    sleep 0.1
+  done
+  cat "$dir/services.log" >&2
+  die "the statistics, user-profile and web API services did not start on 127.0.0.20-.24"
+}
+
 start() {
-  local dir=$1 package=$2 rate=$3
+  local dir=$1 package=$2 rate=$3 services=$4
   [ -f "$package" ] || die "no package at $package (build NorvikSetup_demo first)"
   [ -f "$dir/farm.pid" ] && "$FARM" stop "$dir" 2>/dev/null || true
+  [ -f "$dir/services.pids" ] && xargs -r kill <"$dir/services.pids" 2>/dev/null || true
   rm -rf "$dir"
   mkdir -p "$dir"
   # Its own session, and no descriptor of ctest's: the farm outlives this step.
@@ -39,6 +65,7 @@ start() {
   for _ in $(seq 1 "$READY_WAIT_TENTHS"); do
     if [ -f "$dir/ready" ]; then
       cat "$dir/urls.txt"
+      start_services "$dir" "$services"
       return 0
     fi
     kill -0 $! 2>/dev/null || break
@@ -51,11 +78,15 @@ start() {
 stop() {
   local dir=$1
   [ -f "$dir/farm.pid" ] && "$FARM" stop "$dir"
+  if [ -f "$dir/services.pids" ]; then
+    xargs -r kill <"$dir/services.pids" 2>/dev/null || true
+    rm -f "$dir/services.pids"
+  fi
   rm -f "$dir/fail" "$dir/slow"
 }
 
 case ${1:-} in
-  start) [ $# -eq 4 ] || die "usage: start DIR PACKAGE RATE"; shift; start "$@" ;;
+  start) [ $# -eq 5 ] || die "usage: start DIR PACKAGE RATE SERVICES"; shift; start "$@" ;;
   stop) [ $# -eq 2 ] || die "usage: stop DIR"; stop "$2" ;;
-  *) die "usage: start DIR PACKAGE RATE | stop DIR" ;;
+  *) die "usage: start DIR PACKAGE RATE SERVICES | stop DIR" ;;
 esac

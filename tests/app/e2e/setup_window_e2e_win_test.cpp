@@ -7,12 +7,14 @@
 // screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/system/known_folders.h"
 #include "common/system/windows_headers.h"
@@ -43,6 +45,7 @@ constexpr RECT kFailureTextLastLine{30, 24 + 164, kW - 30, 24 + 190};
 constexpr RECT kInstallPercentArea{kW / 2 - 50, kH - 80, kW / 2 + 50, kH - 20};
 
 // The box's answers (message_box_layout.h).
+constexpr WPARAM kBoxButton1 = 1629;
 constexpr WPARAM kBoxButton2 = 1630;
 
 constexpr char kInstallLine[] = "SetupDlg::OnBtnInstall, eInstall(0)";
@@ -82,6 +85,29 @@ std::string TailOfLog() {
   return log.size() > 3000 ? log.substr(log.size() - 3000) : log;
 }
 
+// The statistics documents the fixture's endpoint received, oldest first,
+// and its request lines ("N POST /target status parts", a file part written
+// "name[file name]").
+std::vector<std::string> StatisticsDocuments() {
+  std::vector<std::string> documents;
+  for (int n = 1;; ++n) {
+    const fs::path document = FarmDir() / "stats" / (std::to_string(n) + ".json_data");
+    if (!fs::exists(document)) return documents;
+    documents.push_back(e2e::ReadText(document));
+  }
+}
+
+std::vector<std::string> StatisticsRequestLines() {
+  std::vector<std::string> lines;
+  std::ifstream log(FarmDir() / "stats" / "requests.log");
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HasStatus(const std::string& document, const std::string& status) {
+  return document.find("\"install_status\":\"" + status + "\"") != std::string::npos;
+}
+
 // Where failing cases leave their pictures (the farm's folder).
 void Keep(const Picture& picture, const std::string& name) {
   if (!FarmDir().empty() && picture.width > 0) picture.SaveBmp(FarmDir() / (name + ".bmp"));
@@ -114,6 +140,15 @@ class SetupWindowTest : public ::testing::Test {
   }
 
   void Click(HWND window, POINT at) { SetupSession::Click(window, at.x, at.y); }
+
+  // The reports of this case: the documents received since it began. The
+  // final report is sent while the window closes, so it is there once the
+  // program has ended.
+  std::vector<std::string> ReportsOfThisCase() const {
+    std::vector<std::string> all = StatisticsDocuments();
+    return std::vector<std::string>(all.begin() + std::min(all.size(), reports_before_), all.end());
+  }
+  size_t reports_before_ = StatisticsDocuments().size();
 
   // Presses Install until the window logs the press: a click that lands
   // while the window is still settling after its first appearance is lost
@@ -166,6 +201,55 @@ TEST_F(SetupWindowTest, InstallAtOnceDownloadsInstallsAndStartsTheProduct) {
       << "the product did not start (no " << product_record << ")";
   EXPECT_NE(std::string::npos, e2e::RecordValue(product_record, "switches").find("--installmode --runapp"))
       << e2e::ReadText(product_record);
+
+  // The statistics: a start report, then the final report of a success
+  // without the logs attached.
+  const std::vector<std::string> reports = ReportsOfThisCase();
+  ASSERT_GE(reports.size(), 2u) << "the start and the final report did not both arrive";
+  EXPECT_TRUE(HasStatus(reports.front(), "start")) << reports.front();
+  EXPECT_TRUE(HasStatus(reports.back(), "success")) << reports.back();
+  const std::vector<std::string> requests = StatisticsRequestLines();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(std::string::npos, requests.back().find('[')) << "a success sends no file: " << requests.back();
+}
+
+// A download that fails and a window closed on the failed page: the final
+// report says so and carries the zipped logs, which are not left behind.
+TEST_F(SetupWindowTest, FailedDownloadIsReportedWithTheLogsAttached) {
+  WriteFile(FarmDir() / "fail", "503\n");
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(kDownloadFailed, 180)) << "the failing download did not reach the failed page";
+  Click(window, kClose);  // the failed page closes without asking
+  ASSERT_TRUE(session_->WaitForExit(120)) << "the setup program did not close from the failed page";
+
+  const std::vector<std::string> reports = ReportsOfThisCase();
+  ASSERT_FALSE(reports.empty()) << "no report arrived";
+  EXPECT_TRUE(HasStatus(reports.back(), "downLoad_fail")) << reports.back();
+  const std::vector<std::string> requests = StatisticsRequestLines();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_NE(std::string::npos, requests.back().find('[')) << "the logs were not attached: " << requests.back();
+  for (const auto& entry : fs::directory_iterator(e2e::ProductDocuments() / "Log")) {
+    EXPECT_NE(".zip", entry.path().extension().string()) << "an archive was left behind: " << entry.path();
+  }
+}
+
+// Closing on the options page, confirmed, reports a cancelled installation.
+TEST_F(SetupWindowTest, CloseOnTheOptionsPageIsReportedAsCancel) {
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  HWND box = nullptr;
+  for (int attempt = 0; attempt < 3 && box == nullptr; ++attempt) {
+    Click(window, kClose);
+    box = session_->WaitForOtherDialog(window, 3);
+  }
+  ASSERT_NE(nullptr, box) << "Close on the options page did not ask";
+  PostMessageW(box, WM_COMMAND, kBoxButton1, 0);  // "Yes"
+  ASSERT_TRUE(session_->WaitForExit(120)) << "the setup program did not close";
+  const std::vector<std::string> reports = ReportsOfThisCase();
+  ASSERT_FALSE(reports.empty()) << "no report arrived";
+  EXPECT_TRUE(HasStatus(reports.back(), "cancel")) << reports.back();
 }
 
 TEST_F(SetupWindowTest, CountdownStartsTheInstallWithoutTheUser) {
