@@ -393,6 +393,9 @@ void SetupDlg::JoinThreads() {
   for (std::thread* thread : {&exit_thread_, &install_thread_, &producer_thread_, &paint_thread_}) {
     if (thread->joinable()) thread->join();
   }
+  // An install thread that made its engine while the window closed has
+  // ended now; its engine goes the same way.
+  RetireEngine();
   std::vector<std::thread> retired;
   {
     std::lock_guard<std::mutex> lock(retired_mutex_);
