@@ -64,6 +64,36 @@ HWND TopWindowOf(DWORD process_id, const wchar_t* title) {
   return search.found;
 }
 
+// The confirmation box's "Yes" (its first button).
+constexpr WPARAM kConfirmYes = 1629;
+
+struct FindDialogOf {
+  DWORD process_id;
+  HWND skip;
+  HWND found;
+};
+
+BOOL CALLBACK MatchOtherDialog(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<FindDialogOf*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->process_id || window == search->skip || !IsWindowVisible(window)) return TRUE;
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (std::wstring(name) != L"#32770") return TRUE;  // dialogs only, not the shadow window
+  GetWindowTextW(window, name, 64);
+  if (std::wstring(name) == L"Info View") return TRUE;  // the diagnostics window
+  search->found = window;
+  return FALSE;
+}
+
+// A visible dialog of the process other than `setup_window`.
+HWND OtherDialogOf(DWORD process_id, HWND setup_window) {
+  FindDialogOf search{process_id, setup_window, nullptr};
+  EnumWindows(&MatchOtherDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // Starts the setup program, waits until its setup window is up (the
 // start-up sequence has then written its lines), lets `while_open` look at
 // the running program, closes the window the way the user would and returns
@@ -88,6 +118,14 @@ DWORD RunSetupProgramOnce(const std::function<void(DWORD process_id)>& while_ope
   if (setup_window != nullptr) {
     if (while_open) while_open(info.dwProcessId);
     PostMessageW(setup_window, WM_CLOSE, 0, 0);
+    // Closing on the options page asks first; the user answers "Yes".
+    HWND box = nullptr;
+    for (int i = 0; i < 100 && box == nullptr && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT; ++i) {
+      box = OtherDialogOf(info.dwProcessId, setup_window);
+      if (box == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(nullptr, box) << "closing the window did not ask for confirmation";
+    if (box != nullptr) PostMessageW(box, WM_COMMAND, kConfirmYes, 0);
   }
   if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) {
     TerminateProcess(process.get(), 1);
