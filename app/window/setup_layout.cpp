@@ -1,6 +1,6 @@
 #include "app/window/setup_layout.h"
 
-#include <cmath>
+#include "app/window/setup_geometry.h"
 
 using setup_layout::kHeight;
 using setup_layout::kPanelHeight;
@@ -80,13 +80,15 @@ PageControls FailedPage() {
 }  // namespace
 
 RingPlacement RingPlacementFor(int ring_width, int ring_height) {
+  // The animation computes the same placement; one computation serves both.
+  const SetupGeometry geometry = ComputeSetupGeometry(kWidth, kHeight, ring_width, ring_height);
   RingPlacement ring;
-  ring.cx = kWidth / 2;
-  ring.cy = kHeight - 50;
-  ring.rmax = static_cast<int>(std::floor(std::hypot(ring.cx, ring.cy)));
-  ring.x0 = ring.cx - ring_width / 2;
-  ring.y0 = (ring.cy - ring_height) / 2 + 2;
-  ring.rpic = std::hypot(ring.cx - ring.x0, ring.cy - ring.y0);
+  ring.cx = geometry.centre_x;
+  ring.cy = geometry.centre_y;
+  ring.rmax = geometry.max_radius;
+  ring.x0 = geometry.ring_x;
+  ring.y0 = geometry.ring_y;
+  ring.rpic = geometry.picture_radius;
   return ring;
 }
 
