@@ -101,10 +101,17 @@ bool IsWindowsVersionSupported(int supported_windows, uint32_t version_bit) {
   return (static_cast<uint32_t>(supported_windows) & version_bit) != 0;
 }
 
+bool IsWindowsSupportedFor(bool windows7_or_later, uint32_t major, uint32_t minor, uint32_t build,
+                           int supported_windows) {
+  if (!windows7_or_later) return false;
+  return IsWindowsVersionSupported(supported_windows, WindowsVersionBit(major, minor, build));
+}
+
 bool IsRunningWindowsSupported() {
+  if (!IsWindows7OrLater()) return false;
   uint32_t major = 0, minor = 0, build = 0;
   GetWindowsVersionNumbers(&major, &minor, &build);
-  return IsWindowsVersionSupported(GetSupportedWindows(), WindowsVersionBit(major, minor, build));
+  return IsWindowsSupportedFor(true, major, minor, build, GetSupportedWindows());
 }
 
 std::vector<std::wstring> GetProcessesToClose() { return SplitProcessNames(GetProductConfig().GetProcessesToClose()); }

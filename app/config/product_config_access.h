@@ -91,7 +91,11 @@ int SupportedWindowsFor(int supported_windows_mask);
 // common/system/windows_facts.h) is accepted by the mask; 255 accepts every
 // version, even one whose bit is 0.
 bool IsWindowsVersionSupported(int supported_windows, uint32_t version_bit);
-// The same question for the running Windows.
+// Whether this product may be installed on a Windows: never before Windows
+// 7, otherwise when the version's bit is accepted by the mask.
+bool IsWindowsSupportedFor(bool windows7_or_later, uint32_t major, uint32_t minor, uint32_t build,
+                           int supported_windows);
+// The same question for the running Windows and this product.
 bool IsRunningWindowsSupported();
 
 // Executable names of product processes to end, in configuration order.

@@ -5,24 +5,12 @@
 
 #include "app/config/product_config_access.h"
 #include "app/system/product_folders.h"
+#include "app/system/setup_folders.h"
 #include "common/system/known_folders.h"
 #include "common/system/path_join.h"
 #include "common/text/text_convert.h"
 
 namespace {
-
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-std::wstring ParentFolder(std::wstring path) {
-  while (!path.empty() && IsSeparator(path.back())) path.pop_back();
-  size_t last = path.find_last_of(L"\\/");
-  if (last == std::wstring::npos) return std::wstring();
-  path.erase(last);
-  // "/home" has the root as its parent; "C:\Users" keeps "C:", which the
-  // join below turns into "C:\Downloads".
-  if (path.empty()) return std::wstring(1, PathSeparator());
-  return path;
-}
 
 DownloadTarget Refused(DownloadTarget target, const char* problem) {
   target.problem = problem;
@@ -36,16 +24,10 @@ std::wstring DownloadFileName(const std::wstring& product_name, const std::strin
   return product_name + L"(" + AnsiToWide(version_text) + L").exe";
 }
 
-std::wstring DownloadsFolderFor(const std::wstring& documents_folder) {
-  std::wstring parent = ParentFolder(documents_folder);
-  if (parent.empty()) return std::wstring();
-  return PathJoin(parent, L"Downloads");
-}
-
 DownloadTarget DownloadTargetFor(const std::wstring& documents_folder, const std::wstring& product_relative_folder,
                                  const std::wstring& file_name) {
   DownloadTarget target;
-  std::wstring downloads = DownloadsFolderFor(documents_folder);
+  std::wstring downloads = DownloadsFolderFor(documents_folder, L"", L"");
   if (downloads.empty()) return Refused(target, "the Documents folder is unknown");
   target.folder = PathJoin(downloads, product_relative_folder);
   if (!target.folder.empty()) target.path = PathJoin(target.folder, file_name);

@@ -23,10 +23,6 @@ constexpr size_t kMaxDownloadTargetLength = 259;
 // the version text is empty.
 std::wstring DownloadFileName(const std::wstring& product_name, const std::string& version_text);
 
-// The folder "Downloads" beside `documents_folder` (its parent folder joined
-// with "Downloads"); empty when the Documents folder is empty or has no
-// parent. Both "\\" and "/" separate folders.
-std::wstring DownloadsFolderFor(const std::wstring& documents_folder);
 
 struct DownloadTarget {
   std::wstring folder;    // Downloads + company + product folder

@@ -29,8 +29,11 @@ std::wstring JoinIfAny(const std::wstring& folder, const std::wstring& name) {
 
 std::wstring DownloadsFolderFor(const std::wstring& documents_folder, const std::wstring& sub_folder,
                                 const std::wstring& file_name) {
-  if (documents_folder.empty()) return {};
-  std::wstring folder = JoinIfAny(PathJoin(ParentFolder(documents_folder), L"Downloads"), sub_folder);
+  // A Documents folder without a parent names no Downloads folder (never
+  // one relative to the working folder).
+  const std::wstring parent = documents_folder.empty() ? std::wstring() : ParentFolder(documents_folder);
+  if (parent.empty()) return {};
+  std::wstring folder = JoinIfAny(PathJoin(parent, L"Downloads"), sub_folder);
   return JoinIfAny(folder, file_name);
 }
 

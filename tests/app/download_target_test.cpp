@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/install/download_target.h"
+#include "app/system/setup_folders.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -17,10 +18,10 @@ TEST(DownloadFileNameTest, CarriesTheVersionWhenThereIsOne) {
 
 TEST(DownloadsFolderTest, IsBesideDocuments) {
   const std::wstring user = JoinParts({TempFolder(), L"user"});
-  EXPECT_EQ(DownloadsFolderFor(JoinParts({user, L"Documents"})), JoinParts({user, L"Downloads"}));
-  EXPECT_EQ(DownloadsFolderFor(JoinParts({user, L"Documents"}) + PathSeparator()), JoinParts({user, L"Downloads"}));
-  EXPECT_EQ(DownloadsFolderFor(L""), L"");
-  EXPECT_EQ(DownloadsFolderFor(L"Documents"), L"") << "no parent: unknown, never the working folder";
+  EXPECT_EQ(DownloadsFolderFor(JoinParts({user, L"Documents"}), L"", L""), JoinParts({user, L"Downloads"}));
+  EXPECT_EQ(DownloadsFolderFor(JoinParts({user, L"Documents"}) + PathSeparator(), L"", L""), JoinParts({user, L"Downloads"}));
+  EXPECT_EQ(DownloadsFolderFor(L"", L"", L""), L"");
+  EXPECT_EQ(DownloadsFolderFor(L"Documents", L"", L""), L"") << "no parent: unknown, never the working folder";
 }
 
 TEST(DownloadTargetTest, ProductFoldersUnderDownloads) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/install/install_folder.h"
-#include "app/install/windows_support.h"
+#include "app/config/product_config_access.h"
 #include "scratch_folder.h"
 
 namespace {
