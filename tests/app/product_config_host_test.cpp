@@ -49,15 +49,18 @@ INSTANTIATE_TEST_SUITE_P(Languages, StatsUrlBySystemLanguageTest,
                                          StatsCase{0x0807, "https://api-de.norvik-ai.com/api/common_json_post/"},
                                          StatsCase{0x0409, "https://api.norvik-ai.com/api/common_json_post/"}));
 
-TEST_F(HostWindowsTest, EveryWindowsIsSupported) {
-  for (uint32_t major : {5u, 6u, 10u}) {
-    for (uint32_t minor : {0u, 1u, 2u, 3u, 4u}) {
-      SetFacts(kArchitectureAmd64, 0x0409, major, minor, 9600);
-      EXPECT_TRUE(IsRunningWindowsSupported()) << major << "." << minor;
-    }
+// The product's mask admits every version, so only the Windows 7 floor refuses.
+TEST_F(HostWindowsTest, EveryWindowsFromSevenOnIsSupported) {
+  struct Case {
+    uint32_t major, minor, build;
+    bool supported;
+  };
+  const Case cases[] = {{5, 1, 2600, false}, {6, 0, 6002, false}, {6, 1, 7601, true},  {6, 2, 9200, true},
+                        {6, 3, 9600, true},  {10, 0, 19045, true}, {10, 0, 22631, true}};
+  for (const Case& c : cases) {
+    SetFacts(kArchitectureAmd64, 0x0409, c.major, c.minor, c.build);
+    EXPECT_EQ(IsRunningWindowsSupported(), c.supported) << c.major << "." << c.minor << "." << c.build;
   }
-  SetFacts(kArchitectureAmd64, 0x0409, 10, 0, 22631);
-  EXPECT_TRUE(IsRunningWindowsSupported());
 }
 
 }  // namespace
