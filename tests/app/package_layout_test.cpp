@@ -15,6 +15,7 @@
 #include "app/package/package_writer.h"
 #include "common/system/path_join.h"
 #include "common/text/text_convert.h"
+#include "tests/app/package_test_files.h"
 #include "tests/app/scratch_folder.h"
 
 namespace {
@@ -27,13 +28,12 @@ void PutU64(Bytes* bytes, size_t at, uint64_t value) {
 }
 
 void WriteBytes(const std::wstring& path, const Bytes& bytes) {
-  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  package_test::WriteBytes(FsPath(path), std::string(bytes.begin(), bytes.end()));
 }
 
 Bytes ReadBytes(const std::wstring& path) {
-  std::ifstream in(FsPath(path), std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = package_test::ReadBytes(FsPath(path));
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 // A package of `body` bytes of filler after the header offset, then a header
