@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// Sets *restart_needed to false; deletes a leftover install folder\
-// InstallerTemp and creates it again empty (only for a non-empty install
+// Sets *restart_needed to false; deletes a leftover "InstallerTemp" in the
+// install folder and creates it again empty (only for a non-empty install
 // folder); moves every listed file that exists into it
 // (MoveFileExW with MOVEFILE_COPY_ALLOWED), logging "MoveFileEx error :
 // ..." for one that cannot be moved. Logs "Begin move file of delay
