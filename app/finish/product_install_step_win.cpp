@@ -5,6 +5,13 @@
 #include "common/system/path_join.h"
 #include "common/text/text_convert.h"
 
+bool RunProductStep(const std::wstring& executable, const std::wstring& parameters) {
+  ElevatedRun run = RunElevated(executable, parameters, SW_HIDE);
+  unsigned long exit_code = 0;
+  if (run.instance > 32 && run.process.valid()) exit_code = WaitProcess(run.process.get(), kProductStepTimeoutMs).exit_code;
+  return RestartNeededForExitCode(exit_code);
+}
+
 bool RunProductInstallStep(const std::wstring& install_folder, const std::wstring& executable_name,
                            const InstallStepSwitchInput& switches, bool* restart_needed) {
   const std::wstring executable = PathJoin(install_folder, executable_name);
@@ -15,9 +22,6 @@ bool RunProductInstallStep(const std::wstring& install_folder, const std::wstrin
   }
   const std::wstring parameters = ProductInstallStepSwitches(switches);
   LogPrintf("Run Install Params: %s.\n", WideToAnsi(parameters).c_str());
-  ElevatedRun run = RunElevated(executable, parameters, SW_HIDE);
-  unsigned long exit_code = 0;
-  if (run.instance > 32 && run.process.valid()) exit_code = WaitProcess(run.process.get(), kProductStepTimeoutMs).exit_code;
-  *restart_needed = RestartNeededForExitCode(exit_code);
+  *restart_needed = RunProductStep(executable, parameters);
   return true;
 }

@@ -17,6 +17,12 @@ constexpr unsigned long kProductStepTimeoutMs = 180 * 1000;
 // code of this product does.
 inline bool RestartNeededForExitCode(unsigned long /*exit_code*/) { return false; }
 
+// Runs the product's `executable` elevated and hidden with `parameters`,
+// waits for it (at most kProductStepTimeoutMs) and answers whether its exit
+// code asks for a restart. The install step and the uninstall mode both run
+// the product this way.
+bool RunProductStep(const std::wstring& executable, const std::wstring& parameters);
+
 // Runs install folder\executable name with the switches of `switches`
 // (whose new_install is the new-install flag). Logs "Run MainExe.exe
 // /install", then "Run Install Params: <switches>."; false (and "Run exe

@@ -15,6 +15,7 @@ std::string InstallIdentifierFrom(const std::function<int()>& next_value) {
   return Md5TextOfMemory(bytes, sizeof bytes, HexCase::Lower);
 }
 
-std::string NewInstallIdentifier() {
+std::string NewInstallIdentifier(unsigned seed) {
+  std::srand(seed);
   return InstallIdentifierFrom([] { return std::rand(); });
 }

@@ -2,11 +2,16 @@
 // The installation identifier the product's install step receives ("/ID:"):
 // the MD5 digest, as 32 lower-case hexadecimal digits, of 256 successive
 // values of the C runtime's rand() stored as 32-bit little-endian integers
-// (1024 bytes). The window seeds rand() with the calendar time when the
-// installation starts, so each installation gets its own identifier.
+// (1024 bytes), the generator seeded with the calendar time of the
+// installation so that each one gets its own identifier.
 //
-// Threads: NewInstallIdentifier uses the C runtime's generator, whose state
-// is per process (per thread in some runtimes); call it on one thread only.
+// The seed is set on the thread that draws the values: the Windows C
+// runtime keeps rand()'s state per thread, so a seed set on the window
+// thread would leave the install thread's generator at its default state and
+// every installation with the same identifier.
+//
+// Threads: NewInstallIdentifier seeds and draws on the calling thread's
+// generator (any thread; not beside other rand() users of the same thread).
 // InstallIdentifierFrom is pure.
 #include <functional>
 #include <string>
@@ -16,5 +21,5 @@ constexpr int kInstallIdentifierValues = 256;
 // The identifier from any source of rand()-like values.
 std::string InstallIdentifierFrom(const std::function<int()>& next_value);
 
-// The identifier from the C runtime's rand().
-std::string NewInstallIdentifier();
+// srand(seed), then the identifier from the C runtime's rand().
+std::string NewInstallIdentifier(unsigned seed);

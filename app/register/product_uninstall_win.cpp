@@ -14,7 +14,6 @@
 #include "app/system/product_folders.h"
 #include "app/system/product_processes.h"
 #include "app/system/setup_folders.h"
-#include "app/system/shell_launch_win.h"
 #include "app/system/uninstall_key.h"
 #include "common/log/ilog.h"
 #include "common/system/path_join.h"
@@ -142,10 +141,7 @@ bool RunUninstaller(bool full, const std::wstring& folder, const std::wstring& e
   if (!Exists(path)) return false;
   const std::wstring parameters = UninstallerParameters(full);
   LogPrintf("Uninstall Param (%s)\n", WideToAnsi(parameters).c_str());
-  ElevatedRun run = RunElevated(path, parameters, SW_HIDE);
-  unsigned long exit_code = 0;
-  if (run.instance > 32 && run.process.valid()) exit_code = WaitProcess(run.process.get(), kProductStepTimeoutMs).exit_code;
-  *restart_needed = RestartNeededForExitCode(exit_code);
+  *restart_needed = RunProductStep(path, parameters);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // unpacked (shortcuts, icon refresh, the product's install step, the
 // Uninstall entry), and its uninstall mode: a confirmation, then the removal
 // on a worker thread with its progress on the working page.
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -79,7 +80,7 @@ void SetupDlg::RegisterProduct(bool new_install, bool companion) {
   for (int refresh = 0; refresh < kIconRefreshes; ++refresh) RefreshShellIcons();
   LogPrintf("Refresh Icons Finish.");
 
-  install_identifier_ = NewInstallIdentifier();
+  install_identifier_ = NewInstallIdentifier(static_cast<unsigned>(std::time(nullptr)));
   const bool thank_you_shown = !store_source_ && ShowFinishWebPage(new_install, companion) != 0;
   LogPrintf("New : %d\n", new_install ? 1 : 0);
   RecordInstallFinished(true, thank_you_shown);

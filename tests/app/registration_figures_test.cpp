@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/register/install_identifier.h"
 #include "app/register/shell_icon_size.h"
@@ -18,23 +19,31 @@ TEST(InstallIdentifier, DigestOfLittleEndianValues) {
 }
 
 TEST(InstallIdentifier, LowerCaseHexOfThirtyTwoDigits) {
-  std::srand(12345);
-  const std::string id = NewInstallIdentifier();
+  const std::string id = NewInstallIdentifier(12345);
   ASSERT_EQ(id.size(), 32u);
   EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
 }
 
 TEST(InstallIdentifier, FollowsTheSeed) {
-  std::srand(1);
-  const std::string first = NewInstallIdentifier();
-  std::srand(1);
-  EXPECT_EQ(NewInstallIdentifier(), first);
-  std::srand(2);
-  EXPECT_NE(NewInstallIdentifier(), first);
-  // Without a new seed the generator goes on: the next one differs as well.
-  std::srand(1);
-  NewInstallIdentifier();
-  EXPECT_NE(NewInstallIdentifier(), first);
+  const std::string first = NewInstallIdentifier(1);
+  EXPECT_EQ(NewInstallIdentifier(1), first);
+  EXPECT_NE(NewInstallIdentifier(2), first);
+}
+
+// The registration draws on the install thread: the seed must count there,
+// whatever the thread's generator did before (the Windows runtime keeps one
+// per thread).
+TEST(InstallIdentifier, SameSeedSameIdentifierOnAnyThread) {
+  const std::string here = NewInstallIdentifier(1734000000u);
+  std::string there;
+  std::thread([&there] {
+    std::rand();
+    there = NewInstallIdentifier(1734000000u);
+  }).join();
+  EXPECT_EQ(there, here);
+  std::string other_seed;
+  std::thread([&other_seed] { other_seed = NewInstallIdentifier(1734000001u); }).join();
+  EXPECT_NE(other_seed, here);
 }
 
 struct SizeCase {

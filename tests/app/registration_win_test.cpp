@@ -166,6 +166,47 @@ TEST_F(UninstallEntryWinTest, DeleteRemovesTheEntry) {
   EXPECT_TRUE(DeleteUninstallEntry(Name()));
 }
 
+// An "InstallPath" under HKLM Software\<company>\<key name>.
+class InstallPathValueWinTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ILog::Instance().SetHook([this](const char* message) {
+      if (std::string(message).find("InstallPath") != std::string::npos) lines_.push_back(message);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    ILog::Instance().SetHook(nullptr);
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+      RegDeleteKeyExA(HKEY_LOCAL_MACHINE, (CompanyKey() + "\\Prod").c_str(), view, 0);
+      RegDeleteKeyExA(HKEY_LOCAL_MACHINE, CompanyKey().c_str(), view, 0);
+    }
+  }
+  std::string CompanyKey() const { return "Software\\" + company_; }
+  void WriteInstallPath(const std::string& text) const {
+    ASSERT_EQ(RegSetKeyValueA(HKEY_LOCAL_MACHINE, (CompanyKey() + "\\Prod").c_str(), "InstallPath", REG_SZ,
+                              text.c_str(), static_cast<DWORD>(text.size() + 1)),
+              ERROR_SUCCESS);
+  }
+
+  const std::string company_ = WideToAnsi(UniqueTestName(L"NorvikCompanyTest"));
+  std::vector<std::string> lines_;
+};
+
+TEST_F(InstallPathValueWinTest, NoneOrEmptyIsFalse) {
+  EXPECT_FALSE(HasInstallPathValue(company_, "Prod"));
+  WriteInstallPath("");
+  EXPECT_FALSE(HasInstallPathValue(company_, "Prod"));
+  EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(InstallPathValueWinTest, ATextIsFoundAndLogged) {
+  WriteInstallPath("C:\\Apps\\X");
+  EXPECT_TRUE(HasInstallPathValue(company_, "Prod"));
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(lines_[0], "IsNewInstall : InstallPath false\n");
+}
+
 // --- Shortcuts ---------------------------------------------------------------
 
 struct LinkFacts {
