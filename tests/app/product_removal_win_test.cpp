@@ -15,6 +15,7 @@
 #include "common/log/ilog.h"
 #include "common/text/text_convert.h"
 #include "scratch_folder.h"
+#include "scratch_icon_size_win.h"
 #include "scratch_registry_win.h"
 #include "testing/fixture_support/record_file.h"
 
@@ -173,6 +174,7 @@ class UninstallWorkWin : public testing::TestWithParam<bool> {
     return ShellLocationFolder(ShellLocation::kDesktop) + L"\\" + shortcut_name_ + L".lnk";
   }
 
+  SavedShellIconSize icon_size_;  // the removal refreshes the icons
   ScopedComApartment apartment_;
   ScratchFolder install_;
   ScratchFolder user_;
@@ -227,7 +229,7 @@ TEST_P(UninstallWorkWin, StoreMarkRemovesTheCompanyFolders) {
 }
 
 TEST(UninstallWorkWinFolder, ADriveRootIsNeverDeleted) {
-  ScratchFolder user;
+  SavedShellIconSize icon_size;
   UninstallJob job;
   job.install_folder = L"C:\\";
   job.executable_name = L"surely-missing-product.exe";

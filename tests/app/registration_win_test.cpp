@@ -18,6 +18,7 @@
 #include "common/log/ilog.h"
 #include "common/text/text_convert.h"
 #include "scratch_folder.h"
+#include "scratch_icon_size_win.h"
 #include "scratch_registry_win.h"
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -351,70 +352,31 @@ TEST_F(ShortcutsWinTest, EmptyMenuFolderNameRemovesNothing) {
 
 // --- Icon size ---------------------------------------------------------------
 
-std::optional<std::string> ReadIconSizeValue() {
-  char text[256] = {};
-  DWORD size = sizeof(text);
-  if (RegGetValueA(HKEY_CURRENT_USER, kWindowMetricsKey, kShellIconSizeValue, RRF_RT_REG_SZ, nullptr, text, &size) !=
-      ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  return std::string(text);
-}
-
-// Puts the user's value back as it was, the key included.
-class ShellIconSizeWinTest : public testing::Test {
- protected:
-  void SetUp() override {
-    HKEY key = nullptr;
-    DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kWindowMetricsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              &disposition),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-    created_key_ = disposition == REG_CREATED_NEW_KEY;
-    saved_ = ReadIconSizeValue();
-  }
-  void TearDown() override {
-    if (saved_) {
-      SetValue(*saved_);
-    } else {
-      RegDeleteKeyValueA(HKEY_CURRENT_USER, kWindowMetricsKey, kShellIconSizeValue);
-    }
-    if (created_key_) RegDeleteKeyA(HKEY_CURRENT_USER, kWindowMetricsKey);
-  }
-  static void SetValue(const std::string& text) {
-    RegSetKeyValueA(HKEY_CURRENT_USER, kWindowMetricsKey, kShellIconSizeValue, REG_SZ, text.c_str(),
-                    static_cast<DWORD>(text.size() + 1));
-  }
-
-  bool created_key_ = false;
-  std::optional<std::string> saved_;
-};
-
 struct IconSizeCase {
+  const char* what;
   std::optional<std::string> before;
   const char* during;
   const char* after;
 };
 
-class ShellIconSizeRefresh : public ShellIconSizeWinTest, public testing::WithParamInterface<IconSizeCase> {};
+class ShellIconSizeRefresh : public testing::TestWithParam<IconSizeCase> {
+ protected:
+  SavedShellIconSize saved_;
+};
 
 TEST_P(ShellIconSizeRefresh, BumpedThenRestored) {
-  if (GetParam().before) {
-    SetValue(*GetParam().before);
-  } else {
-    RegDeleteKeyValueA(HKEY_CURRENT_USER, kWindowMetricsKey, kShellIconSizeValue);
-  }
+  WriteShellIconSizeValue(GetParam().before);
   std::optional<std::string> during;
-  RefreshShellIconsPausing([&during] { during = ReadIconSizeValue(); });
+  RefreshShellIconsPausing([&during] { during = ReadShellIconSizeValue(); });
   EXPECT_EQ(during, std::optional<std::string>(GetParam().during));
-  EXPECT_EQ(ReadIconSizeValue(), std::optional<std::string>(GetParam().after));
+  EXPECT_EQ(ReadShellIconSizeValue(), std::optional<std::string>(GetParam().after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShellIconSizeRefresh,
-                         testing::Values(IconSizeCase{std::string("48"), "49", "48"},
-                                         IconSizeCase{std::nullopt, "33", "32"},
-                                         IconSizeCase{std::string("junk"), "33", "32"}));
+                         testing::Values(IconSizeCase{"value_48", std::string("48"), "49", "48"},
+                                         IconSizeCase{"missing", std::nullopt, "33", "32"},
+                                         IconSizeCase{"junk", std::string("junk"), "33", "32"}),
+                         [](const testing::TestParamInfo<IconSizeCase>& info) { return std::string(info.param.what); });
 
 // --- Files moved aside -------------------------------------------------------
 
