@@ -253,6 +253,9 @@ class SetupDlg : public CommonDlg {
   std::atomic<bool> uninstall_mode_{false};
   ExitMarks marks_;
 
+  // Install thread only: made by RegisterProduct for the product's install step.
+  std::string install_identifier_;
+
   // Written on the window thread before the install thread starts (Install
   // is hidden while it runs), read by it afterwards.
   std::wstring install_path_;
@@ -262,7 +265,6 @@ class SetupDlg : public CommonDlg {
   std::string app_source_;
   std::string version_text_;
   int cfg_flag_ = -1;
-  std::string install_identifier_;  // made by RegisterProduct (install thread)
   bool store_source_ = false;
   InstallInfo install_info_;
 
