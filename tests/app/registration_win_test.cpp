@@ -20,6 +20,7 @@
 #include "scratch_folder.h"
 #include "scratch_icon_size_win.h"
 #include "scratch_registry_win.h"
+#include "uninstall_entry_cases.h"
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -71,17 +72,9 @@ DWORD ValueCount(const std::string& key_name, REGSAM view) {
 }
 
 UninstallEntryInput EntryInput(bool auto_install) {
-  UninstallEntryInput input;
-  input.install_folder = "C:\\Apps\\X";
-  input.version_text = "1.0.0.2 official (21/08/2024)";
+  UninstallEntryInput input = ThisProductEntryInput();
   input.auto_install = auto_install;
   input.cfg_flag = 1;
-  input.is_x64_build = true;
-  input.platform_class = 1;
-  input.product_name = "Norvik Screen Recorder";
-  input.main_exe_name = "Norvik Screen Recorder.exe";
-  input.main_exe_name_x64 = "Norvik Screen Recorder64.exe";
-  input.help_domain = "www.norvik-ai.com";
   return input;
 }
 

@@ -5,22 +5,9 @@
 #include <vector>
 
 #include "app/register/uninstall_entry.h"
+#include "uninstall_entry_cases.h"
 
 namespace {
-
-UninstallEntryInput ThisProduct() {
-  UninstallEntryInput input;
-  input.install_folder = "C:\\Apps\\X";
-  input.version_text = "1.0.0.2 official (21/08/2024)";
-  input.is_x64_build = true;
-  input.platform_class = 1;
-  input.product_name = "Norvik Screen Recorder";
-  input.store_install_folder_name = "Norvik Screen Recorder Store";
-  input.main_exe_name = "Norvik Screen Recorder.exe";
-  input.main_exe_name_x64 = "Norvik Screen Recorder64.exe";
-  input.help_domain = "www.norvik-ai.com";
-  return input;
-}
 
 struct Expected {
   const char* name;
@@ -66,14 +53,14 @@ const std::vector<Expected> kSixteen = {
 };
 
 TEST(UninstallEntryValues, AutomaticInstallWritesSixteenValuesWithoutCfgFlag) {
-  UninstallEntryInput input = ThisProduct();
+  UninstallEntryInput input = ThisProductEntryInput();
   input.auto_install = true;
   input.cfg_flag = 3;
   ExpectValues(UninstallEntryValues(input), kSixteen);
 }
 
 TEST(UninstallEntryValues, InteractiveInstallAddsCfgFlagLast) {
-  UninstallEntryInput input = ThisProduct();
+  UninstallEntryInput input = ThisProductEntryInput();
   input.cfg_flag = 2;
   std::vector<Expected> expected = kSixteen;
   expected.push_back({"cfg_flag", kDword, "", 2});
@@ -81,7 +68,7 @@ TEST(UninstallEntryValues, InteractiveInstallAddsCfgFlagLast) {
 }
 
 TEST(UninstallEntryValues, UnknownCfgFlagIsWrittenAsAllBits) {
-  UninstallEntryInput input = ThisProduct();
+  UninstallEntryInput input = ThisProductEntryInput();
   input.cfg_flag = -1;
   EXPECT_EQ(UninstallEntryValues(input).back().number, 0xFFFFFFFFu);
 }
@@ -100,7 +87,7 @@ class UninstallEntryNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(UninstallEntryNames, IconAndDisplayName) {
   const NameCase& c = GetParam();
-  UninstallEntryInput input = ThisProduct();
+  UninstallEntryInput input = ThisProductEntryInput();
   input.is_x64_build = c.x64;
   input.platform_class = c.platform_class;
   input.source = c.source;
@@ -125,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });
 
 TEST(UninstallEntryValues, TrailingSeparatorOfTheFolderIsNotDoubled) {
-  UninstallEntryInput input = ThisProduct();
+  UninstallEntryInput input = ThisProductEntryInput();
   input.install_folder = "C:\\Apps\\X\\";
   const std::vector<UninstallValue> values = UninstallEntryValues(input);
   EXPECT_EQ(values[0].text, "C:\\Apps\\X\\Norvik Screen Recorder64.exe");
@@ -149,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstallDate,
                                          DateCase{"21/08/24", ""}, DateCase{"aa/08/2024", ""}));
 
 TEST(UninstallEntryValues, MissingVersionTextLeavesVersionAndDateEmpty) {
-  UninstallEntryInput input = ThisProduct();
+  UninstallEntryInput input = ThisProductEntryInput();
   input.version_text = "";
   const std::vector<UninstallValue> values = UninstallEntryValues(input);
   EXPECT_EQ(values[1].text, "");
