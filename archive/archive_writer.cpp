@@ -1,0 +1,44 @@
+#include "archive/archive_writer.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "archive/archive_system.h"
+#include "archive/sevenzip_entry.h"
+#include "common/system/known_folders.h"
+#include "common/text/text_convert.h"
+
+namespace {
+
+void IgnoreError(void* /*object*/, int /*code*/) {}
+void IgnoreProgress(void* /*object*/, uint32_t /*low*/, uint32_t /*high*/) {}
+
+}  // namespace
+
+bool CreateArchiveFromFolder(const std::wstring& folder, const std::wstring& archive,
+                             const std::wstring* password, std::string* error_text) {
+  auto fail = [error_text](const std::string& text) {
+    if (error_text != nullptr) *error_text = text;
+    return false;
+  };
+  std::error_code error;
+  if (!std::filesystem::is_directory(FsPath(folder), error)) return fail("No folder " + WideToUtf8(folder));
+  // "a" would add to an archive that exists; the caller asks for a new one.
+  std::filesystem::remove(FsPath(archive), error);
+  if (error) return fail("Cannot replace " + WideToUtf8(archive));
+
+  // "<folder>/*" stores the folder's content under paths relative to it.
+  std::vector<std::wstring> arguments = {OwnProgramPath(), L"a", L"-t7z", archive,
+                                         folder + PathSeparator() + L"*"};
+  if (password != nullptr && !password->empty()) {
+    arguments.push_back(L"-p" + *password);
+    arguments.push_back(L"-mhe=on");  // the file names stay secret too
+  }
+  std::vector<const wchar_t*> argv;
+  for (const std::wstring& argument : arguments) argv.push_back(argument.c_str());
+  int exit_code = SevenZipMain(static_cast<int>(argv.size()), argv.data(), nullptr, IgnoreError, IgnoreProgress);
+  if (exit_code != 0) return fail("7-Zip could not make " + WideToUtf8(archive) + " (exit code " +
+                                  std::to_string(exit_code) + ")");
+  return true;
+}
