@@ -49,9 +49,17 @@ TEST_F(EscapeTest, NameWithParentFolders) {
 }
 
 TEST_F(EscapeTest, AbsoluteName) {
-  // Stored with its full path: "/..." here, "C:\..." with the drive on Windows.
+  // Stored with its full path: "/tmp/..." here, "C:/users/..." with the drive
+  // on Windows. Uncompressed headers show the name as stored (UTF-16LE, '/'
+  // between the parts).
   WriteText(Path("outside/escaped.txt"), "absolute");
-  ASSERT_EQ(SevenZip({L"a", L"-spf", Wide(Path("evil.7z")), Wide(Path("outside/escaped.txt"))}), 0);
+  std::wstring full = Path("outside/escaped.txt").make_preferred().wstring();
+  ASSERT_EQ(SevenZip({L"a", L"-spf", L"-mhc=off", Wide(Path("evil.7z")), full}), 0);
+  std::string stored;
+  for (wchar_t c : Path("outside/escaped.txt").generic_wstring()) {
+    stored += {static_cast<char>(c & 0xff), static_cast<char>((c >> 8) & 0xff)};
+  }
+  ASSERT_NE(ReadText(Path("evil.7z")).find(stored), std::string::npos) << "the name was not stored whole";
   fs::remove(Path("outside/escaped.txt"));
   EXPECT_TRUE(ExtractAndLookOutside().empty());
   EXPECT_EQ(Tree(Path("work/dest")).size(), 1u);
