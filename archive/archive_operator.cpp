@@ -59,9 +59,7 @@ int RunSevenZipExtract(C7ZOperator& op, const std::wstring& archive, const std::
                        const std::wstring* password) {
   std::vector<std::wstring> arguments = {OwnProgramPath(), L"x", archive, L"-o" + destination};
   if (password != nullptr && !password->empty()) arguments.push_back(L"-p" + *password);
-  std::vector<const wchar_t*> argv;
-  for (const std::wstring& argument : arguments) argv.push_back(argument.c_str());
-  return SevenZipMain(static_cast<int>(argv.size()), argv.data(), &op, ForwardError, ForwardProgress);
+  return SevenZipMain(arguments, &op, ForwardError, ForwardProgress);
 }
 
 // "<temp>/<tick in hex>/" with forward slashes. The last level must be new:

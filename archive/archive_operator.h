@@ -34,7 +34,8 @@ using ArchiveEventFunction = std::function<void(int event, int value, int zero)>
 
 // Passes 7-Zip's reports on to an event function and keeps the last error.
 // Set the event function before an extraction starts; during one, the
-// callbacks may run on a 7-Zip worker thread (never two at once).
+// callbacks may run on a 7-Zip worker thread (never two at once). The event
+// function must not start another extraction: it would wait for itself.
 class C7ZOperator : public I7zFileInfoCallback {
  public:
   void SetEventFunction(ArchiveEventFunction f);

@@ -9,13 +9,6 @@
 #include "common/system/known_folders.h"
 #include "common/text/text_convert.h"
 
-namespace {
-
-void IgnoreError(void* /*object*/, int /*code*/) {}
-void IgnoreProgress(void* /*object*/, uint32_t /*low*/, uint32_t /*high*/) {}
-
-}  // namespace
-
 bool CreateArchiveFromFolder(const std::wstring& folder, const std::wstring& archive,
                              const std::wstring* password, std::string* error_text) {
   auto fail = [error_text](const std::string& text) {
@@ -35,9 +28,7 @@ bool CreateArchiveFromFolder(const std::wstring& folder, const std::wstring& arc
     arguments.push_back(L"-p" + *password);
     arguments.push_back(L"-mhe=on");  // the file names stay secret too
   }
-  std::vector<const wchar_t*> argv;
-  for (const std::wstring& argument : arguments) argv.push_back(argument.c_str());
-  int exit_code = SevenZipMain(static_cast<int>(argv.size()), argv.data(), nullptr, IgnoreError, IgnoreProgress);
+  int exit_code = SevenZipMain(arguments, nullptr, nullptr, nullptr);
   if (exit_code != 0) return fail("7-Zip could not make " + WideToUtf8(archive) + " (exit code " +
                                   std::to_string(exit_code) + ")");
   return true;

@@ -135,3 +135,10 @@ int SevenZipMain(int argc, const wchar_t* const argv[], void* object, SevenZipEr
     return NExitCode::kMemoryError;
   }
 }
+
+int SevenZipMain(const std::vector<std::wstring>& arguments, void* object, SevenZipErrorCallback on_error,
+                 SevenZipProgressCallback on_progress) {
+  std::vector<const wchar_t*> argv;
+  for (const std::wstring& argument : arguments) argv.push_back(argument.c_str());
+  return SevenZipMain(static_cast<int>(argv.size()), argv.data(), object, on_error, on_progress);
+}

@@ -18,8 +18,11 @@
 // The callbacks are held process-wide while a command runs, so calls are
 // serialised: a second caller waits until the first one returns. The
 // callbacks run on 7-Zip's threads (the caller's thread or one of its
-// workers), never two at once.
+// workers), never two at once, and must not start another command (it would
+// wait for itself).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int kSevenZipPasswordNeeded = 260;
 constexpr int kSevenZipDataError = 261;
@@ -29,4 +32,8 @@ using SevenZipErrorCallback = void (*)(void* object, int code);
 using SevenZipProgressCallback = void (*)(void* object, uint32_t percent_low, uint32_t percent_high);
 
 int SevenZipMain(int argc, const wchar_t* const argv[], void* object, SevenZipErrorCallback on_error,
+                 SevenZipProgressCallback on_progress);
+
+// The same with the argument vector as strings (argument 0 included).
+int SevenZipMain(const std::vector<std::wstring>& arguments, void* object, SevenZipErrorCallback on_error,
                  SevenZipProgressCallback on_progress);

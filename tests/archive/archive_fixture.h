@@ -107,11 +107,9 @@ class ArchiveTest : public ::testing::Test {
   static int SevenZip(const std::vector<std::wstring>& arguments, const fs::path& working_folder = {}) {
     std::vector<std::wstring> all = {OwnProgramPath()};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<const wchar_t*> argv;
-    for (const std::wstring& argument : all) argv.push_back(argument.c_str());
     fs::path previous = fs::current_path();
     if (!working_folder.empty()) fs::current_path(working_folder);
-    int exit_code = SevenZipMain(static_cast<int>(argv.size()), argv.data(), nullptr, nullptr, nullptr);
+    int exit_code = SevenZipMain(all, nullptr, nullptr, nullptr);
     fs::current_path(previous);
     return exit_code;
   }
