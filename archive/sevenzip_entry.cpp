@@ -5,10 +5,6 @@
 
 #include <mutex>
 
-// 7-Zip's interface identifiers are defined once per program, by the file
-// holding its entry point: here.
-#include "7zip/CPP/Common/MyInitGuid.h"
-
 #include "archive/sevenzip_callbacks.h"
 
 #include "7zip/CPP/Common/MyException.h"

@@ -8,7 +8,7 @@
 # source of ours includes <7zip/CPP/7zip/UI/Common/Extract.h>. Built for the
 # Windows triplets and for the host (which has no development package of it).
 
-dep_recipe=2
+dep_recipe=3
 dep_debian_source=7zip
 dep_products=(lib/lib7zip.a include/7zip/CPP/7zip/UI/Common/Extract.h)
 
@@ -87,7 +87,10 @@ SEVENZIP_POSIX_SOURCES=(CPP/Common/MyWindows.cpp)
 dep_source() { fetch_debian_source 7zip; }
 
 # Compiles every source into <work>/obj (several at once; a flat object name
-# per path, since the tree repeats base names) and archives them.
+# per path, since the tree repeats base names) and archives them. Every C++
+# file starts with 7-Zip's common header, which on Windows is <windows.h>:
+# parsed once into a precompiled header it costs a fraction of a second per
+# file instead of two.
 dep_build() {
   local triplet=$1 src=$2 work=$3 prefix=$4 cc cxx ar sources
   local pic=""
@@ -99,13 +102,16 @@ dep_build() {
     cc="$triplet-gcc-posix" cxx="$triplet-g++-posix" ar="$triplet-ar"
     sources=("${SEVENZIP_SOURCES[@]}" "${SEVENZIP_WINDOWS_SOURCES[@]}")
   fi
-  mkdir -p "$work/obj"
+  mkdir -p "$work/obj" "$work/pch"
   # The flags the console's own makefile uses (7zip_gcc.mak), less its -Werror.
   local flags="-O2 -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64 -D_LARGEFILE_SOURCE -w $pic"
+  printf '#include "%s/CPP/Common/Common.h"\n' "$src" >"$work/pch/sevenzip.h"
+  $cxx -std=c++17 $flags -x c++-header "$work/pch/sevenzip.h" -o "$work/pch/sevenzip.h.gch"
+  local cxx_flags="-std=c++17 -include $work/pch/sevenzip.h"
   printf '%s\n' "${sources[@]}" |
-    CC=$cc CXX=$cxx FLAGS=$flags SRC=$src OBJ=$work/obj xargs -P "$NORVIK_JOBS" -I{} sh -ec '
+    CC=$cc CXX="$cxx $cxx_flags" FLAGS=$flags SRC=$src OBJ=$work/obj xargs -P "$NORVIK_JOBS" -I{} sh -ec '
       f={}; o="$OBJ/$(printf %s "$f" | tr / _).o"
-      case "$f" in *.c) c=$CC ;; *) c="$CXX -std=c++17" ;; esac
+      case "$f" in *.c) c=$CC ;; *) c=$CXX ;; esac
       $c $FLAGS -c "$SRC/$f" -o "$o"'
   rm -f "$work/lib7zip.a"
   "$ar" rcs "$work/lib7zip.a" "$work"/obj/*.o
