@@ -68,6 +68,7 @@ int RunSevenZipExtract(C7ZOperator& op, const std::wstring& archive, const std::
 // somebody else prepared.
 std::wstring MakeTickFolder() {
   std::wstring base = TempFolder();
+  if (base.empty()) return {};  // never the root of the drive instead
   for (wchar_t& c : base) {
     if (c == L'\\') c = L'/';
   }
