@@ -4,6 +4,9 @@
 #   norvik::cjson   cJSON, included as <cjson/cJSON.h>
 #   norvik::zlib    zlib
 #   norvik::minizip minizip, included as <minizip/zip.h>
+#   norvik::sevenzip 7-Zip's front end and 7z coders as a library (built by
+#                   scripts/bootstrap for every target, the host included),
+#                   included as <7zip/CPP/...>
 #   GTest::gtest, GTest::gtest_main, GTest::gmock
 include_guard(GLOBAL)
 include(GoogleTest)
@@ -74,3 +77,31 @@ else()
     IMPORTED_LOCATION ${MINIZIP_LIBRARY}
     INTERFACE_LINK_LIBRARIES norvik::zlib)
 endif()
+
+# 7-Zip has no Debian development package, so the host's copy comes from the
+# dependency cache as the Windows ones do. Its headers lay out structs by
+# these definitions; a user must compile with the same ones as the library.
+if(WIN32)
+  set(NORVIK_SEVENZIP_PREFIX ${NORVIK_DEPS_PREFIX})
+  set(sevenzip_system_libs oleaut32 ole32 uuid advapi32 user32)
+else()
+  if(NOT DEFINED NORVIK_CACHE)
+    if(DEFINED ENV{NORVIK_CACHE})
+      set(NORVIK_CACHE "$ENV{NORVIK_CACHE}")
+    else()
+      set(NORVIK_CACHE "$ENV{HOME}/.cache/norvik")
+    endif()
+  endif()
+  set(NORVIK_SEVENZIP_PREFIX ${NORVIK_CACHE}/deps/host)
+  set(sevenzip_system_libs pthread dl)
+endif()
+if(NOT EXISTS ${NORVIK_SEVENZIP_PREFIX}/lib/lib7zip.a)
+  message(FATAL_ERROR "7-Zip missing in ${NORVIK_SEVENZIP_PREFIX}; run scripts/bootstrap")
+endif()
+add_library(norvik::sevenzip STATIC IMPORTED GLOBAL)
+set_target_properties(norvik::sevenzip PROPERTIES
+  IMPORTED_LOCATION ${NORVIK_SEVENZIP_PREFIX}/lib/lib7zip.a
+  INTERFACE_INCLUDE_DIRECTORIES ${NORVIK_SEVENZIP_PREFIX}/include
+  INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${NORVIK_SEVENZIP_PREFIX}/include
+  INTERFACE_COMPILE_DEFINITIONS "_REENTRANT;_FILE_OFFSET_BITS=64;_LARGEFILE_SOURCE"
+  INTERFACE_LINK_LIBRARIES "${sevenzip_system_libs}")

@@ -86,6 +86,7 @@ int SetupDlg::OnInitDialog(HWND window) {
 
   if (options_.AutoInstall() != 0) {
     if (options_.AutoAction() == 0) OnBtnInstall();
+    if (options_.AutoAction() == 1) StartUninstallMode();
   } else if (options_.AutoAction() == 0) {
     countdown_.Start();
     SetTimer(GetWindow(), kCountdownTimer, kCountdownIntervalMs, nullptr);
@@ -197,6 +198,9 @@ int SetupDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
     case setup_command::kExperience:
       OpenLink(GetPrivacyUrl());
       return 1;
+    case setup_command::kUninstall:
+      StartUninstallMode();
+      return 1;
     case setup_command::kStartAfter:
       start_after_box_->SetChecked(start_after_box_->IsChecked() != 0 ? 0 : 1);
       return 1;
@@ -294,6 +298,11 @@ void SetupDlg::OnBtnInstall() {
   countdown_.Stop();
   const int page = page_;
   LogPrintf("SetupDlg::OnBtnInstall, eInstall(%d).\n", page);
+  if (page == kPageFinished && uninstall_mode_) {
+    // After a removal the button only ends the window.
+    SendMessageW(GetWindow(), WM_CLOSE, 0, 0);
+    return;
+  }
   if (page == kPageFinished) {
     if (restart_needed_) {
       RestartWindows();
@@ -390,7 +399,7 @@ void SetupDlg::OnCreate() {}
 void SetupDlg::JoinThreads() {
   closing_ = true;
   RetireEngine();
-  for (std::thread* thread : {&exit_thread_, &install_thread_, &producer_thread_, &paint_thread_}) {
+  for (std::thread* thread : {&exit_thread_, &install_thread_, &uninstall_thread_, &producer_thread_, &paint_thread_}) {
     if (thread->joinable()) thread->join();
   }
   // An install thread that made its engine while the window closed has

@@ -9,7 +9,8 @@
 // setup_paint_win.cpp (paint thread, frame producer, page composition),
 // setup_install_win.cpp (download, installer run, progress channel),
 // setup_finish_win.cpp (pre-install checks, browse, links, finish actions),
-// setup_report_win.cpp (the statistics of the run).
+// setup_report_win.cpp (the statistics of the run), setup_register_win.cpp
+// (registration after a local-package install, the uninstall mode).
 //
 // Threads:
 // - the window thread runs every message, command and timer, creates the
@@ -19,7 +20,8 @@
 //   (PaintPage); the frame producer renders the installing animation and
 //   hands frames to the painter through a FrameHandOver;
 // - the install thread runs DoInstall; the engine's threads call the event
-//   callback; the exit thread runs ExitWork.
+//   callback; the exit thread runs ExitWork; the uninstall thread runs the
+//   uninstall mode's removal (never together with the install thread).
 // Fields read across threads are atomics; control state changes are safe
 // from any thread (controls lock themselves); the engine pointer, the progress
 // page and the close reason have mutexes of their own. Frame composition is
@@ -76,6 +78,7 @@ constexpr int kBrowse = 1619;
 constexpr int kDesktop = 1620;
 constexpr int kJoin = 1622;
 constexpr int kExperience = 1623;
+constexpr int kUninstall = 1625;  // the second automatic action: the uninstall mode
 constexpr int kCloserA = 1626;  // message-box closers, handled as Close
 constexpr int kCloserB = 1627;
 constexpr int kStartAfter = 1631;
@@ -214,6 +217,13 @@ class SetupDlg : public CommonDlg {
   void ReportInstallProgress(int code, int value);
   void OpenParentProgressPage();
 
+  // --- setup_register_win.cpp
+  // Install thread, after a local package was unpacked into install_path_.
+  void RegisterProduct(bool new_install, bool companion);
+  // Window thread: confirms (unless automatic) and starts the removal.
+  void StartUninstallMode();
+  void RunUninstallMode();
+
   // --- setup_finish_win.cpp
   bool RunPreInstallChecks();
   void OnBtnBrower();
@@ -239,7 +249,12 @@ class SetupDlg : public CommonDlg {
   std::atomic<uint32_t> download_start_tick_{0};
   std::atomic<int> download_seconds_{0};
   std::atomic<int> package_error_{0};  // the local package mode's error code
+  std::atomic<bool> keep_personal_configurations_{true};  // set by the uninstall mode's confirmation
+  std::atomic<bool> uninstall_mode_{false};
   ExitMarks marks_;
+
+  // Install thread only: made by RegisterProduct for the product's install step.
+  std::string install_identifier_;
 
   // Written on the window thread before the install thread starts (Install
   // is hidden while it runs), read by it afterwards.
@@ -348,5 +363,6 @@ class SetupDlg : public CommonDlg {
   std::thread producer_thread_;
   std::thread install_thread_;
   std::thread exit_thread_;
+  std::thread uninstall_thread_;
   std::atomic<bool> exit_work_done_{false};
 };

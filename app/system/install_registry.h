@@ -14,8 +14,9 @@
 // registered.
 std::string ReadInstallLocation(const std::string& uninstall_key_name);
 
-// Reads the DWORD "cfg_flag" of HKLM kUninstallKeyPath + key name (the key is
-// opened with create-if-missing); `cfg_flag` keeps its value when the key or
+// Reads the DWORD "cfg_flag" of HKLM kUninstallKeyPath + key name in the
+// 32-bit registry view, where the registration writes it, else in the
+// process's own view (that key is opened with create-if-missing); `cfg_flag` keeps its value when the key or
 // the value is missing. On Windows logs "Read Setup Cfg Flag : ..." with the
 // result; elsewhere it does nothing.
 void ReadCfgFlag(const std::string& uninstall_key_name, int& cfg_flag);

@@ -49,6 +49,13 @@ LONG CMyRegKey::Open64(HKEY root, const std::string& sub_key) {
   return OpenWithMask(root, sub_key, KEY_ALL_ACCESS | KEY_WOW64_64KEY);
 }
 
+LONG CMyRegKey::OpenOrCreate32(HKEY root, const std::string& sub_key) {
+  HKEY opened = nullptr;
+  LONG result = RegCreateKeyExA(root, sub_key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
+                                &opened, nullptr);
+  return Adopt(result, opened, sub_key);
+}
+
 void CMyRegKey::Close() {
   key_.reset();
   sub_key_.clear();

@@ -30,6 +30,10 @@ class CMyRegKey {
   LONG OpenWithMask(HKEY root, const std::string& sub_key, REGSAM access_mask);
   // Opens an existing key with full access in the 64-bit registry view.
   LONG Open64(HKEY root, const std::string& sub_key);
+  // Opens or creates the key with full access in the 32-bit registry view:
+  // where the 32-bit setup program's writes land, so that its 64-bit build
+  // writes to the same place (on 32-bit Windows the view flag is ignored).
+  LONG OpenOrCreate32(HKEY root, const std::string& sub_key);
   // Idempotent.
   void Close();
 

@@ -6,6 +6,7 @@
 
 #include "common/log/ilog.h"
 #include "common/system/clock.h"
+#include "download/dispatch/range_pace.h"
 
 namespace {
 
@@ -151,23 +152,39 @@ bool Dispatcher::CdnAvoided(const std::vector<std::string>& avoid) const {
   return std::any_of(avoid.begin(), avoid.end(), [this](const std::string& url) { return host_.IsCdnMirrorUrl(url); });
 }
 
-DownloadItemPtr Dispatcher::PickRangeToSplit() const {
-  DownloadItemPtr picked;
-  uint64_t largest = 0;
+DownloadItemPtr Dispatcher::PickRangeToSplit(uint32_t now) const {
+  std::vector<DownloadItemPtr> candidates;
+  std::vector<RangePace> paces;
   for (const DownloadItemPtr& item : host_.Items().Items()) {
     if (item->status.load() != E_Status_Runing) continue;
     // A repair stays whole on the one mirror chosen for it, so each repair
     // of a chunk tries exactly one mirror that has not served it yet.
     if (item->origin.repair_chunk >= 0) continue;
-    const uint64_t current = item->current.load();
-    const uint64_t last = item->end.load();
-    const uint64_t remaining = last > current ? last - current : 0;
-    if (remaining > largest) {
-      largest = remaining;
-      picked = item;
-    }
+    const DownloadItemInfo info = item->Info();
+    const uint64_t remaining = info.end > info.current ? info.end - info.current : 0;
+    const uint64_t speed = AverageSpeed(info, now);
+    if (!WorthSplitting(remaining, speed)) continue;
+    candidates.push_back(item);
+    paces.push_back({remaining, speed});
   }
-  return picked;
+  const int picked = LatestToFinish(paces);
+  return picked < 0 ? DownloadItemPtr() : candidates[static_cast<size_t>(picked)];
+}
+
+// Large ranges are split, and so is the tail of a slow range that would keep
+// the download waiting; each part keeps at least the smallest piece.
+bool Dispatcher::WorthSplitting(uint64_t remaining, uint64_t speed) const {
+  if (remaining < 2 * timing_.smallest_piece) return false;
+  if (remaining >= timing_.smallest_split) return true;
+  return speed != 0 && MillisecondsToFinish(remaining, speed) > timing_.late_finish_ms;
+}
+
+uint64_t Dispatcher::SpeedOfUrl(const std::string& url, uint32_t now) const {
+  uint64_t best = 0;
+  for (const DownloadItemPtr& item : host_.Items().Items()) {
+    if (item->url == url) best = std::max(best, AverageSpeed(item->Info(), now));
+  }
+  return best;
 }
 
 void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
@@ -176,11 +193,14 @@ void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
     if (other->status.load() == E_Status_Runing) ++running;
   }
   if (running >= host_.TargetTransfers()) return;
-  const DownloadItemPtr picked = PickRangeToSplit();
+  const uint32_t now = TickCountMs();
+  const DownloadItemPtr picked = PickRangeToSplit(now);
   if (!picked) return;
   const uint64_t current = picked->current.load();
   const uint64_t last = picked->end.load();
-  if (last <= current || last - current < timing_.smallest_split) return;
+  if (last <= current) return;
+  const uint64_t remaining = last - current;
+  const uint64_t old_speed = AverageSpeed(picked->Info(), now);
 
   // The piece is a new range: it keeps only the mirrors that damaged the
   // chunk it may repair.
@@ -198,10 +218,16 @@ void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
       return;
     }
   }
-  const uint64_t half = (last - current) / 2;
-  const DownloadItemPtr piece = host_.Items().Add(url, current + half, last, TickCountMs(), std::move(origin));
+  const uint64_t share = HandOverShare(remaining, old_speed, SpeedOfUrl(url, now));
+  const uint64_t keep = std::max(remaining - share, timing_.smallest_piece);
+  if (keep >= remaining || remaining - keep < timing_.smallest_piece) return;
+  // The range is cut before its new part starts: cut after, its worker could
+  // already have fetched the part handed over (a burst at the start of a
+  // transfer is fast), and the bytes would be fetched and counted twice.
+  uint64_t piece_start = 0;
+  if (!host_.CutRange(*picked, keep, &piece_start)) return;
+  const DownloadItemPtr piece = host_.Items().Add(url, piece_start, last, now, std::move(origin));
   host_.StartItem(piece);
-  picked->end.store(last - half);
 }
 
 void Dispatcher::Pause() const { std::this_thread::sleep_for(std::chrono::milliseconds(timing_.start_pause_ms)); }

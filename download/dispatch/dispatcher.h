@@ -4,8 +4,11 @@
 // where its data stopped, to the fastest other mirror or to the CDN; a range
 // without data for the stall limit is cut at its position and its rest handed
 // over the same way; when a range has finished while fewer ranges run than
-// the target, the largest open range is split in two (never a repair, which
-// stays on the one mirror chosen for it). When no mirror can
+// the target, the open range that will finish last at its own pace is split
+// where its old and its new transfer finish together (never a repair, which
+// stays on the one mirror chosen for it): a slow mirror keeps only what it
+// can fetch while the others finish, so it does not set the pace of the
+// whole download. When no mirror can
 // take over a failed range, the dispatcher gives up.
 //
 // A range never goes back to a mirror on which it failed or stalled without
@@ -42,6 +45,11 @@ class IDispatchHost {
   // Turns to the CDN for lack of another mirror: used-CDN flag on, a switch
   // reason for the host of `given_up_url`; returns the CDN URL.
   virtual std::string SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) = 0;
+  // Lowers the end of the running `item` to its position + `keep`, under the
+  // lock its worker writes under, so the worker can never have written past
+  // the new end; false when no more than `keep` bytes are left. On success
+  // `piece_start` is the new end: the first byte of the part handed over.
+  virtual bool CutRange(DownloadItem& item, uint64_t keep, uint64_t* piece_start) = 0;
   // Starts the worker of a new item (the engine's BeginDownloadItem).
   virtual void StartItem(const DownloadItemPtr& item) = 0;
   // No mirror can take over `item`'s failed range: the download has failed.
@@ -57,6 +65,10 @@ struct DispatchTiming {
   uint32_t stall_ms = 6000;
   double no_restart_fraction = 0.9;     // no stall hand-over once this much has arrived
   uint64_t smallest_split = 512000;     // bytes remaining in a range worth splitting
+  // A range that needs longer than this at its own pace is split whatever
+  // its size (the tail of a slow mirror's range).
+  uint32_t late_finish_ms = 2000;
+  uint64_t smallest_piece = 65536;      // neither part of a split is smaller
   uint32_t start_pause_ms = 20;         // before starting a replacement
 };
 
@@ -77,7 +89,11 @@ class Dispatcher {
   bool HandleFailed(const DownloadItemPtr& item);
   void HandleRunning(const DownloadItemPtr& item);
   void HandleSucceeded(const DownloadItemPtr& item);
-  DownloadItemPtr PickRangeToSplit() const;
+  // The running range that will finish last among those worth splitting.
+  DownloadItemPtr PickRangeToSplit(uint32_t now) const;
+  bool WorthSplitting(uint64_t remaining, uint64_t speed) const;
+  // The best average speed of the ranges fetched from `url`; 0 when none is known.
+  uint64_t SpeedOfUrl(const std::string& url, uint32_t now) const;
   // The mirror that takes over a range that must avoid `avoid`: the fastest
   // other one, else the CDN (recording why) unless it is avoided too; empty
   // when there is none.

@@ -6,6 +6,7 @@
 #include "common/system/clock.h"
 #include "download/engine/downloader_curl.h"
 #include "download/transfer/range_plan.h"
+#include "download/verify/unwritten_spans.h"
 
 HResult DownloaderCurl::BeginDownload(const DownloadJob& job) {
   {
@@ -68,10 +69,17 @@ bool DownloaderCurl::OpenPackageFile(const std::string& target_path) {
   return created;
 }
 
-// Try Again on a file of the right size that an earlier attempt left: the
-// chunks whose digest matches the manifest are kept and only the others are
-// fetched (the whole-file check at the end still decides). Runs with the file
-// mutex held, on the manifest thread.
+// Try Again on a file that an earlier attempt left (at its full size, or cut
+// short where its last range stopped): the chunks whose digest matches the
+// manifest are kept, and of the others only what was never written (runs of
+// zeros, see unwritten_spans.h) is fetched. Every chunk's digest and the
+// whole-file check at the end still decide; a chunk that fails is repaired
+// whole. Runs with the file mutex held, on the manifest thread.
+namespace {
+// Shorter runs of zeros in a chunk are taken as the file's own bytes.
+constexpr uint64_t kSmallestHole = 512;
+}  // namespace
+
 bool DownloaderCurl::OpenKeepingVerifiedChunks(const std::string& target_path) {
   missing_.reset();
   kept_bytes_ = 0;
@@ -80,19 +88,25 @@ bool DownloaderCurl::OpenKeepingVerifiedChunks(const std::string& target_path) {
   const size_t kept = static_cast<size_t>(std::count(matching.begin(), matching.end(), true));
   if (kept == 0 || !file_.OpenExisting(target_path)) return false;
   std::vector<ByteRange> missing;
+  uint64_t missing_bytes = 0;
   for (size_t k = 0; k < matching.size(); ++k) {
+    if (matching[k]) continue;
     const ChunkSpan span = ChunkBytes(k, job.file_size);
-    if (matching[k]) {
-      kept_bytes_ += span.last - span.first + 1;
-    } else if (!missing.empty() && missing.back().last + 1 == span.first) {
-      missing.back().last = span.last;
-    } else {
-      missing.push_back(ByteRange{span.first, span.last});
+    for (const FileSpan& hole : UnwrittenSpans(target_path, span.first, span.last, kSmallestHole)) {
+      missing_bytes += hole.last - hole.first + 1;
+      if (!missing.empty() && missing.back().last + 1 == hole.first) {
+        missing.back().last = hole.last;
+      } else {
+        missing.push_back(ByteRange{hole.first, hole.last});
+      }
     }
   }
+  kept_bytes_ = job.file_size - missing_bytes;
   missing_ = std::move(missing);
   LogPrintf("Download_BeginDownload : keeping %d of %d verified chunks.\n", static_cast<int>(kept),
             static_cast<int>(matching.size()));
+  LogPrintf("Download_BeginDownload : fetching %llu of %llu bytes.\n", static_cast<unsigned long long>(missing_bytes),
+            static_cast<unsigned long long>(job.file_size));
   return true;
 }
 
@@ -196,6 +210,19 @@ std::string DownloaderCurl::BestUrlAvoiding(const std::vector<std::string>& avoi
   std::string url = selector_->BestUrl(items, std::string());
   if (!url.empty() && selector_->IsCdnUrl(url)) used_cdn_.store(true);
   return url;
+}
+
+// Under the file mutex: a worker reads its end, writes and moves its
+// position under the same lock, so after this no byte past the new end is
+// written by the old range.
+bool DownloaderCurl::CutRange(DownloadItem& item, uint64_t keep, uint64_t* piece_start) {
+  AutoMutex lock(file_mutex_);
+  const uint64_t current = item.current.load();
+  const uint64_t last = item.end.load();
+  if (current > last || last - current <= keep) return false;
+  *piece_start = current + keep;
+  item.end.store(*piece_start);
+  return true;
 }
 
 std::string DownloaderCurl::SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) {

@@ -52,11 +52,12 @@ std::vector<bool> MatchingChunks(const std::string& path, uint64_t file_size,
                                  const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop) {
   std::error_code error;
   const uintmax_t size = std::filesystem::file_size(FsPath(AnsiToWide(path)), error);
-  if (error || size != file_size) return {};
+  if (error || size == 0 || size > file_size) return {};
   const ChunkPass chunks = ComputeChunkDigests(path, stop);
-  if (!chunks.ok || Stopped(stop) || chunks.digests.size() != chunk_hashes.size()) return {};
+  if (!chunks.ok || Stopped(stop) || chunks.digests.size() > chunk_hashes.size()) return {};
+  // A short file's last digest covers part of a chunk and cannot match.
   std::vector<bool> matching(chunk_hashes.size());
-  for (size_t k = 0; k < chunk_hashes.size(); ++k) matching[k] = chunks.digests[k] == chunk_hashes[k];
+  for (size_t k = 0; k < chunks.digests.size(); ++k) matching[k] = chunks.digests[k] == chunk_hashes[k];
   return matching;
 }
 

@@ -39,9 +39,10 @@ HashCheckReport CheckPackageHashes(const std::string& path, const std::string& f
                                    const std::atomic<bool>* stop = nullptr);
 
 // The chunks of the file at `path` whose digest matches the manifest's, in
-// chunk order (true: keep it); empty when the file is not `file_size` bytes
-// long, cannot be read, its chunk count differs from the manifest's, or
-// `stop` turned true.
+// chunk order (true: keep it); a file shorter than `file_size` (an attempt
+// that failed before its last range finished) is judged on the chunks it
+// holds whole. Empty when the file is empty, longer than `file_size`, cannot
+// be read, has more chunks than the manifest, or `stop` turned true.
 std::vector<bool> MatchingChunks(const std::string& path, uint64_t file_size,
                                  const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop = nullptr);
 

@@ -13,6 +13,7 @@
 
 #include "common/system/clock.h"
 #include "download/dispatch/dispatcher.h"
+#include "download/dispatch/range_pace.h"
 #include "download/engine/chunk_writers.h"
 #include "download/engine/thread_group.h"
 
@@ -47,6 +48,13 @@ class FakeHost final : public IDispatchHost {
   std::string SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) override {
     switches.push_back({given_up_url, reason});
     return kCdn;
+  }
+  bool CutRange(DownloadItem& item, uint64_t keep, uint64_t* piece_start) override {
+    const uint64_t current = item.current.load();
+    if (current > item.end.load() || item.end.load() - current <= keep) return false;
+    *piece_start = current + keep;
+    item.end.store(*piece_start);
+    return true;
   }
   void StartItem(const DownloadItemPtr& item) override { started.push_back(item); }
   void GiveUp(const DownloadItemInfo& item) override {
@@ -207,6 +215,109 @@ TEST(EngineDispatchRules, RepairHandOversAvoidTheMirrorsThatDamagedTheChunk) {
   EXPECT_EQ(host.started[0]->url, kB);  // the faster kA damaged the chunk
   EXPECT_EQ(host.started[0]->origin.repair_chunk, 7);
   EXPECT_EQ(host.started[0]->origin.damaged_by, std::vector<std::string>{kA});
+}
+
+// A slow mirror must not set the pace: when a connection frees up, the range
+// that will finish last at its own pace is split, and the slow range keeps
+// only about what it fetches while the new one finishes the rest. Speeds are
+// averages since a range started, so the cases give each range an age.
+struct PaceItem {
+  std::string url;
+  uint64_t start, current, end;
+  int32_t status;
+  uint32_t age_ms;
+};
+
+struct PaceCase {
+  const char* name;
+  std::vector<PaceItem> items;
+  int32_t split_item;            // -1: nothing is split
+  uint64_t kept_low, kept_high;  // bytes the split range keeps from its position
+  std::string piece_url = kB;
+};
+
+TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
+  constexpr int32_t kRun = E_Status_Runing, kOk = E_Status_Succeed;
+  const std::vector<PaceCase> cases = {
+      // kA: 100,000 bytes/s, 900,000 left (9 s); the kB range: 1,000,000 bytes/s, 2,000,000 left (2 s).
+      {"the slow range is split although a fast one is larger, and keeps about a tenth",
+       {{kA, 0, 100000, 1000000, kRun, 1000}, {kB, 1000001, 2000001, 4000000, kRun, 1000},
+        {kB, 4000001, 5000001, 5000000, kOk, 1000}},
+       0, 75000, 90000},
+      {"a slow range's tail below 512,000 bytes that needs 3 s more is split",
+       {{kA, 0, 100000, 400000, kRun, 1000}, {kB, 400001, 1400001, 1400000, kOk, 1000}}, 0, 65536, 40000 + 65536},
+      {"a slow range's tail that finishes within 2 s is left alone",
+       {{kA, 0, 100000, 250000, kRun, 1000}, {kB, 250001, 1250001, 1250000, kOk, 1000}}, -1, 0, 0},
+      // kA's tail finishes last (1.5 s) but is too small to split; the new kB range (speed unknown,
+      // judged at 1,000,000 bytes/s) is split instead of nothing.
+      {"a range too small to split does not keep a larger one from being split",
+       {{kA, 0, 100000, 250000, kRun, 1000}, {kB, 250001, 250001, 850000, kRun, 0},
+        {kB, 850001, 1850001, 1850000, kOk, 1000}},
+       1, 290000, 310000, kA},
+      {"equal speeds: the largest range is split in half, as before",
+       {{kA, 0, 1000000, 5000000, kRun, 1000}, {kB, 5000001, 6000001, 7000000, kRun, 1000},
+        {kB, 7000001, 8000001, 8000000, kOk, 1000}},
+       0, 1990000, 2010000},
+  };
+  for (const PaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.live = {{kA, 100000}, {kB, 1000000}};
+    host.target = static_cast<int32_t>(c.items.size());
+    const uint32_t now = TickCountMs();
+    for (const PaceItem& spec : c.items) {
+      const DownloadItemPtr item = host.items.Add(spec.url, spec.start, spec.end, now - spec.age_ms, ItemOrigin());
+      item->current.store(spec.current);
+      item->last_data_tick.store(now);
+      item->status.store(spec.status);
+      item->transfer_running.store(spec.status == kRun);
+      if (spec.status == kOk) item->end_tick.store(now);
+    }
+    DispatchTiming timing;
+    timing.period_ms = 1;
+    timing.start_pause_ms = 0;
+    Dispatcher(host, timing).Run();
+
+    if (c.split_item < 0) {
+      EXPECT_TRUE(host.started.empty());
+      continue;
+    }
+    ASSERT_EQ(host.started.size(), 1u);
+    const PaceItem& split = c.items[static_cast<size_t>(c.split_item)];
+    const DownloadItem& piece = *host.started[0];
+    EXPECT_EQ(piece.url, c.piece_url);
+    EXPECT_EQ(piece.end.load(), split.end);
+    EXPECT_EQ(host.items.Get(c.split_item)->end.load(), piece.start);  // the two parts meet
+    EXPECT_GE(piece.start - split.current, c.kept_low);
+    EXPECT_LE(piece.start - split.current, c.kept_high);
+  }
+}
+
+TEST(EngineRangePace, WhichRangeFinishesLastAndWhereToCut) {
+  EXPECT_EQ(LatestToFinish({}), -1);
+  EXPECT_EQ(LatestToFinish({{0, 500}, {0, 0}}), -1);                  // nothing left anywhere
+  EXPECT_EQ(LatestToFinish({{100, 0}, {300, 0}, {200, 0}}), 1);      // no speed known: the largest
+  EXPECT_EQ(LatestToFinish({{300, 0}, {300, 0}}), 0);                // the first wins ties
+  EXPECT_EQ(LatestToFinish({{1000, 100}, {5000, 10000}}), 0);        // 10 s against 0.5 s
+  EXPECT_EQ(LatestToFinish({{800, 0}, {900, 100}}), 1);              // unknown judged at the fastest known
+  EXPECT_EQ(MillisecondsToFinish(1000, 500), 2000u);
+  EXPECT_EQ(MillisecondsToFinish(UINT64_MAX / 10, UINT64_MAX / 1000), 100000u);  // no overflow
+  EXPECT_EQ(MillisecondsToFinish(1, 0), UINT64_MAX);
+  EXPECT_EQ(HandOverShare(1000, 0, 500), 500u);
+  EXPECT_EQ(HandOverShare(1001, 500, 0), 500u);
+  EXPECT_EQ(HandOverShare(1000, 100, 100), 500u);
+  EXPECT_EQ(HandOverShare(1100, 100, 1000), 1000u);
+  EXPECT_EQ(HandOverShare(UINT64_MAX, UINT64_MAX, UINT64_MAX) / 1000, UINT64_MAX / 2 / 1000);
+
+  DownloadItemInfo item;
+  item.start = 1000;
+  item.current = 3000;
+  item.start_tick = 5000;
+  EXPECT_EQ(AverageSpeed(item, 7000), 1000u);  // running: until now
+  item.end_tick = 6000;
+  EXPECT_EQ(AverageSpeed(item, 9000), 2000u);  // finished: until it ended
+  item.current = item.start;
+  EXPECT_EQ(AverageSpeed(item, 9000), 0u);
 }
 
 TEST(EngineChunkWriters, EveryRangeThatWroteIntoTheChunkCounts) {

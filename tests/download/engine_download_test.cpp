@@ -113,6 +113,22 @@ TEST(EngineDownload, HealthyFarmOfTenGivesAVerifiedFileFromTenRanges) {
     EXPECT_TRUE(asked) << range;
   }
   EXPECT_EQ(farm.Requests(testfarm::MirrorFarm::kCdnSlot).size(), 1u);  // its size query only
+
+  // The statistics' used-mirror list: one entry per used mirror, in the same
+  // order, with what each delivered; together the whole file, none from the CDN.
+  const std::vector<UsedUrlInfo> used_info = engine->GetUsedUrlInfo();
+  ASSERT_EQ(used_info.size(), used.size());
+  uint64_t kilobytes = 0;
+  for (size_t i = 0; i < used.size(); ++i) {
+    EXPECT_EQ(used_info[i].host, used[i].host);
+    EXPECT_GT(used_info[i].kilobytes, 0u) << used[i].host;
+    kilobytes += used_info[i].kilobytes;
+  }
+  const uint64_t file_kilobytes = farm.Package().Size() / 1024;
+  EXPECT_GE(kilobytes + used.size(), file_kilobytes);  // each entry truncates
+  EXPECT_LE(kilobytes, file_kilobytes + 8);            // split pieces overlap by a byte
+  EXPECT_EQ(engine->GetCdnKilobytes(), 0.0);
+  EXPECT_FALSE(engine->IsUsingCdn());
   EXPECT_EQ(events.EndCount(), 1u);
   EXPECT_GT(events.Count(3), 0u);
   EXPECT_GE(events.Count(7), 10u);
@@ -420,40 +436,81 @@ TEST(EngineDownload, OnlyHttpAndHttpsAreFetched) {
   }
 }
 
-// Try Again on a file an earlier attempt left at its full size with two
-// damaged chunks: the chunks that match the manifest are kept, only the
-// damaged ones are fetched, and the whole file verifies.
-TEST(EngineDownload, TryAgainKeepsTheChunksThatAlreadyMatch) {
-  testfarm::MirrorFarmOptions options;
-  options.package_size = 12 * testfarm::PackageFile::kChunkSize + 321;
-  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kTryAgainBlock), options);
-  testfarm::ScratchDir scratch("engine-try-again");
-  const std::string target = scratch.File("package.exe");
-  std::filesystem::copy_file(farm.Package().Path(), target);
-  {
-    std::fstream file(target, std::ios::binary | std::ios::in | std::ios::out);
-    const std::string garbage(1000, 'x');
-    for (const uint64_t chunk : {3u, 9u}) {
-      file.seekp(static_cast<std::streamoff>(chunk * testfarm::PackageFile::kChunkSize + 500));
-      file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-    }
-  }
-  EventLog events;
-  auto engine = MakeEngine(farm.CdnMarker(), &events);
-  const std::string manifest = ManifestFor(farm);
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
-  const int32_t size = static_cast<int32_t>(farm.Package().Size());
-  ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
-  EXPECT_EQ(FileMd5(target), farm.Package().Md5());
+// Try Again on a file an earlier attempt left behind: the chunks that match
+// the manifest are kept, only the others are fetched, and the whole file
+// verifies. An attempt that failed part-way leaves the file shorter than the
+// package when its last range had not finished: its whole chunks count too.
+struct TryAgainCase {
+  const char* name;
+  std::vector<uint64_t> damaged_chunks;
+  uint64_t left_length;  // 0: the whole package
+  double fetched_low, fetched_high;  // in chunks
+  // Spans [first, last] an interrupted attempt never wrote (zeros).
+  std::vector<std::pair<uint64_t, uint64_t>> unwritten = {};
+};
 
-  uint64_t fetched = 0;
-  for (int slot = 0; slot < testfarm::MirrorFarm::kMirrorCount; ++slot) {
-    for (const testfarm::RequestRecord& request : farm.Requests(slot)) {
-      if (request.method == "GET") fetched += request.body_bytes;
+TEST(EngineDownload, TryAgainKeepsTheChunksThatAlreadyMatch) {
+  constexpr uint64_t kChunk = testfarm::PackageFile::kChunkSize;
+  const std::vector<TryAgainCase> cases = {
+      {"full length, two damaged chunks", {3, 9}, 0, 2, 3},
+      // Chunk 3 holds no zeros, so it is fetched by the repair after the check;
+      // of chunk 7 only what follows the file's end. Aborted ranges count the
+      // bytes already in the socket: a margin of two chunks.
+      {"cut inside chunk 7, chunk 3 damaged: chunk 3 and chunks 7-12 fetched", {3}, 7 * kChunk + 500, 5.99, 8},
+      // Four ranges of three chunks, each written 60 % from its start:
+      // only the never-written 40 % is fetched, not the chunks around it.
+      // The last range's hole is the end the file never reached. Holes: 4.8 chunks; whole chunks: 8.
+      {"four ranges interrupted part-way: only their holes are fetched", {}, 11324813, 4.7, 6.0,
+       {{1887436, 3145727}, {5033165, 6291455}, {8178893, 9437183}}},
+  };
+  testfarm::MirrorFarmOptions options;
+  options.package_size = 12 * kChunk + 321;
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kTryAgainBlock), options);
+  for (const TryAgainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testfarm::ScratchDir scratch("engine-try-again");
+    const std::string target = scratch.File("package.exe");
+    std::filesystem::copy_file(farm.Package().Path(), target);
+    {
+      std::fstream file(target, std::ios::binary | std::ios::in | std::ios::out);
+      const std::string garbage(1000, 'x');
+      for (const uint64_t chunk : c.damaged_chunks) {
+        file.seekp(static_cast<std::streamoff>(chunk * kChunk + 500));
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+      }
     }
+    {
+      std::fstream file(target, std::ios::binary | std::ios::in | std::ios::out);
+      for (const auto& [first, last] : c.unwritten) {
+        const std::string zeros(static_cast<size_t>(last - first + 1), '\0');
+        file.seekp(static_cast<std::streamoff>(first));
+        file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+      }
+    }
+    if (c.left_length != 0) std::filesystem::resize_file(target, c.left_length);
+    std::vector<size_t> requests_before;
+    for (int slot = 0; slot < testfarm::MirrorFarm::kMirrorCount; ++slot) {
+      requests_before.push_back(farm.Requests(slot).size());
+    }
+
+    EventLog events;
+    auto engine = MakeEngine(farm.CdnMarker(), &events);
+    const std::string manifest = ManifestFor(farm);
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+    const int32_t size = static_cast<int32_t>(farm.Package().Size());
+    ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
+    EXPECT_EQ(FileMd5(target), farm.Package().Md5());
+
+    uint64_t fetched = 0;
+    for (int slot = 0; slot < testfarm::MirrorFarm::kMirrorCount; ++slot) {
+      const auto requests = farm.Requests(slot);
+      for (size_t i = requests_before[static_cast<size_t>(slot)]; i < requests.size(); ++i) {
+        if (requests[i].method == "GET") fetched += requests[i].body_bytes;
+      }
+    }
+    EXPECT_GE(static_cast<double>(fetched), c.fetched_low * kChunk);
+    EXPECT_LE(static_cast<double>(fetched), c.fetched_high * kChunk);  // not what was kept
   }
-  EXPECT_GE(fetched, 2 * testfarm::PackageFile::kChunkSize);
-  EXPECT_LE(fetched, 3 * testfarm::PackageFile::kChunkSize);  // not the other ten chunks
 }
 
 }  // namespace

@@ -54,9 +54,11 @@ constexpr int kUntrustedTlsBlock = 63;
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
   for (FarmSlot& slot : options.slots) slot.limit_rate = 4 << 20;
-  // Slot 1 serves ranges 1 and 6; range 6 holds all of chunk 10.
+  // Slot 1 serves ranges 1 and 6. Range 1 starts inside chunk 1, so slot 1
+  // sends bytes of chunk 1 first, however soon the dispatcher cuts its range
+  // (the nginx mirrors answer faster than the fault mirror at first).
   options.slots[1].kind = FarmSlot::Kind::Fault;
-  options.slots[1].fault.corrupt_chunk = 10;
+  options.slots[1].fault.corrupt_chunk = 1;
   options.slots[1].fault.corrupt_times = 1;
   MirrorFarm farm(testfarm::AddressBlock::ForSuite(kCorruptBlock), options);
   testfarm::ScratchDir scratch("engine-corrupt");
@@ -68,8 +70,8 @@ TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   // one later like any other range, which only lowers its end).
   const std::vector<DownloadItemInfo> repairs = RepairItems(*run.engine);
   ASSERT_EQ(repairs.size(), 1u);
-  EXPECT_EQ(repairs[0].origin.repair_chunk, 10);
-  EXPECT_EQ(repairs[0].start, 10 * PackageFile::kChunkSize);
+  EXPECT_EQ(repairs[0].origin.repair_chunk, 1);
+  EXPECT_EQ(repairs[0].start, 1 * PackageFile::kChunkSize);
   EXPECT_NE(repairs[0].url, farm.Url(1));
   EXPECT_EQ(run.engine->GetRepairLink(), repairs[0].url);
 }

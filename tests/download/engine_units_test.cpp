@@ -15,6 +15,7 @@
 #include "download/transfer/range_plan.h"
 #include "download/verify/hash_check.h"
 #include "download/verify/repair_budget.h"
+#include "download/verify/unwritten_spans.h"
 #include "tests/download/temp_dir.h"
 
 namespace {
@@ -174,6 +175,40 @@ TEST(EngineHashCheck, ChunkBytesEndAtTheFileEnd) {
   EXPECT_EQ(ChunkBytes(7, 59 * kMd5ChunkSize).first, 7340032u);
   EXPECT_EQ(ChunkBytes(7, 59 * kMd5ChunkSize).last, 8388607u);
   EXPECT_EQ(ChunkBytes(58, 60939784).last, 60939783u);
+}
+
+// What an interrupted attempt left unwritten: runs of zeros of at least the
+// given length, and everything past the end of the file.
+TEST(EngineUnwrittenSpans, ZeroRunsAndTheMissingEndAreUnwritten) {
+  TempDir dir("engine-holes");
+  std::string bytes(1000, 'x');
+  bytes.replace(100, 200, std::string(200, '\0'));  // a hole of 200 bytes: 100-299
+  bytes.replace(500, 10, std::string(10, '\0'));    // zeros of the file's own: too short
+  bytes.replace(990, 10, std::string(10, '\0'));    // short zeros that run into the end
+  const std::string path = dir.File("part.bin").string();
+  TempDir::Write(path, bytes);
+  struct Case {
+    const char* name;
+    uint64_t first, last;
+    std::vector<std::pair<uint64_t, uint64_t>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"the hole and the span past the end (joined with the zeros before it)", 0, 1499, {{100, 299}, {990, 1499}}},
+      {"a span that starts inside the hole", 200, 400, {{200, 299}}},
+      {"written bytes only", 300, 499, {}},
+      {"wholly past the end", 2000, 2999, {{2000, 2999}}},
+      {"ends exactly at the file's end", 0, 999, {{100, 299}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<uint64_t, uint64_t>> got;
+    for (const FileSpan& span : UnwrittenSpans(path, c.first, c.last, 64)) got.emplace_back(span.first, span.last);
+    EXPECT_EQ(got, c.expected);
+  }
+  const std::vector<FileSpan> unreadable = UnwrittenSpans(dir.File("none.bin").string(), 5, 9, 64);
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_EQ(unreadable[0].first, 5u);
+  EXPECT_EQ(unreadable[0].last, 9u);
 }
 
 TEST(EngineRepairBudget, EachChunkGetsItsRepairsThenNoMore) {
