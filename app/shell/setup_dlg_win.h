@@ -8,6 +8,7 @@
 // pages, close flow), setup_controls_win.cpp (the controls),
 // setup_paint_win.cpp (paint thread, frame producer, page composition),
 // setup_install_win.cpp (download, installer run, progress channel),
+// setup_package_win.cpp (the local package mode: in-process unpacking),
 // setup_finish_win.cpp (pre-install checks, browse, links, finish actions),
 // setup_report_win.cpp (the statistics of the run), setup_register_win.cpp
 // (registration after a local-package install, the uninstall mode).
@@ -212,10 +213,22 @@ class SetupDlg : public CommonDlg {
   int OnEngineEvent(int32_t code, int32_t value, int32_t total);
   void RunInstaller();
   void FinishInstallerRun(bool new_install, bool companion, bool created_page);
+  // With "Start after install" checked: sets the product-start mark, starts
+  // the product and closes the window with `close_reason`; else clears the mark.
+  void StartProductIfAsked(const std::string& close_reason);
   bool AskToContinueAfterRefusal();
   void ReadProgressPage();
   void ReportInstallProgress(int code, int value);
   void OpenParentProgressPage();
+
+  // --- setup_package_win.cpp (install thread; reached when the run options
+  // name a package, so `installer_path_` is set before the first Install)
+  void DoInstallPackage();
+  // Unpacks the package into `install_folder` (Program Files + the package's
+  // folder name when empty) through the progress reporter; 0 on success,
+  // negative on failure with `package_error_` set.
+  int InstallPackage(const std::wstring& install_folder, const std::wstring& package_path);
+  void FinishPackageInstall();
 
   // --- setup_register_win.cpp
   // Install thread, after a local package was unpacked into install_path_.

@@ -117,6 +117,11 @@ int SetupDlg::OnEngineEvent(int32_t code, int32_t value, int32_t total) {
 }
 
 void SetupDlg::DoInstall() {
+  // A package named by the run options is installed in-process.
+  if (!installer_path_.empty()) {
+    DoInstallPackage();
+    return;
+  }
   RecordInstallationStarted();
   const DownloadTarget target = PrepareDownloadTarget(version_text_);
   RetireEngine();
@@ -286,10 +291,14 @@ void SetupDlg::FinishInstallerRun(bool new_install, bool companion, bool created
   }
   animation_mode_ = kAnimationDone;
   SetPage(kPageFinished);
+  StartProductIfAsked("botton");
+}
+
+void SetupDlg::StartProductIfAsked(const std::string& close_reason) {
   if (start_after_box_ != nullptr && start_after_box_->IsChecked() != 0) {
     marks_.product_start = true;
     RunProduct(" --installmode --runapp");
-    CloseWindowWithReason("botton");
+    CloseWindowWithReason(close_reason);
   } else {
     marks_.product_start = false;
   }

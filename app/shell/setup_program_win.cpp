@@ -1,6 +1,8 @@
-// Entry point of the setup program: opens the setup log, writes the start-up
+// The body of the setup program: opens the setup log, writes the start-up
 // facts, optionally opens the diagnostics window, prepares the drop shadow
 // and runs the setup window until the user or the install flow closes it.
+#include "app/shell/setup_program_win.h"
+
 #include <memory>
 
 #include "app/options/run_options.h"
@@ -32,10 +34,13 @@ void OpenInfoViewIfWanted(HINSTANCE instance) {
 // Outlives the setup window, whose destruction takes the shadow window down.
 CWndShadow g_setup_shadow;
 
+// The options of the running window; set before the dialog starts.
+const RunOptions* g_run_options = nullptr;
+
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   // A dialog gets no creation message, so the shadow attaches on the first
   // message of any kind; later calls do nothing.
-  const bool show = GetRunOptions().ShowSetupWindow() != 0;
+  const bool show = g_run_options->ShowSetupWindow() != 0;
   g_setup_shadow.AttachToWindow(window, show);
   if (!show) ShowWindow(window, SW_HIDE);
   return LiveDialog<SetupDlg>::Procedure(window, message, wparam, lparam);
@@ -57,9 +62,8 @@ class ComApartment {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  // The command line and show command are ignored: run options have fixed
-  // defaults and the setup file's own name carries the rest.
+int RunSetupProgram(HINSTANCE instance, const RunOptions& options) {
+  g_run_options = &options;
   std::wstring log_path = SetupLogPath();
   ILog::Instance().Init(log_path);
   ILog::Instance().SetHook(&ForwardLogLine);
@@ -69,7 +73,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ComApartment com;
     GetAppGlobals().instance = instance;
     RegisterShadowClass(instance);
-    auto setup_dialog = std::make_unique<SetupDlg>(GetRunOptions());
+    auto setup_dialog = std::make_unique<SetupDlg>(options);
     LiveDialog<SetupDlg>::Register(setup_dialog.get());
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_SETUP), nullptr, &SetupDialogProc, 0);
     LiveDialog<SetupDlg>::Clear();

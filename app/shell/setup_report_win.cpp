@@ -4,6 +4,7 @@
 #include "app/config/deployment.h"
 #include "app/config/product_config_access.h"
 #include "app/options/install_type.h"
+#include "app/package/package_error.h"
 #include "app/shell/setup_dlg_win.h"
 #include "app/system/product_folders.h"
 #include "common/log/ilog.h"
@@ -89,8 +90,11 @@ void SetupDlg::RecordInstallerStarted() {
 
 void SetupDlg::RecordInstallFinished(bool succeeded, bool thank_you_shown) {
   if (!report_session_) return;
-  report_session_->InstallFinished(succeeded, package_error_, succeeded ? std::string() : "InstallFileError",
-                                   thank_you_shown);
+  // A failed package names its own error; a failed installer run has none.
+  const int package_error = package_error_;
+  std::string error_text;
+  if (!succeeded) error_text = package_error != 0 ? PackageErrorName(package_error) : "InstallFileError";
+  report_session_->InstallFinished(succeeded, package_error, error_text, thank_you_shown);
 }
 
 void SetupDlg::RecordDownloadFigures(const DownloadPageFigures& figures) {

@@ -195,8 +195,9 @@ Picture CaptureWindow(HWND window) {
   return CaptureScreenArea(area);
 }
 
-SetupSession::SetupSession(const std::wstring& exe) {
+SetupSession::SetupSession(const std::wstring& exe, const std::wstring& arguments) {
   std::wstring command = L"\"" + (exe.empty() ? DemoSetupExe() : exe) + L"\"";
+  if (!arguments.empty()) command += L" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};

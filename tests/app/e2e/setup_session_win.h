@@ -54,8 +54,9 @@ Picture CaptureScreenArea(const RECT& area);
 
 class SetupSession {
  public:
-  // Starts `exe` (default: the demo deployment's NorvikSetup.exe).
-  explicit SetupSession(const std::wstring& exe = L"");
+  // Starts `exe` (default: the demo deployment's NorvikSetup.exe) with
+  // `arguments` after its quoted path.
+  explicit SetupSession(const std::wstring& exe = L"", const std::wstring& arguments = L"");
   ~SetupSession();
   SetupSession(const SetupSession&) = delete;
   SetupSession& operator=(const SetupSession&) = delete;
