@@ -3,7 +3,6 @@
 // install folder) and registers the product itself instead of downloading
 // and running the full installer.
 #include "app/config/product_config_access.h"
-#include "app/package/package_error.h"
 #include "app/package/package_installer.h"
 #include "app/register/locked_files_win.h"
 #include "app/shell/setup_dlg_win.h"
