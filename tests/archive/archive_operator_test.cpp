@@ -174,28 +174,35 @@ class MemoryExtractionTest : public ArchiveOperatorTest {
     }
     ArchiveOperatorTest::TearDown();
   }
+  // The tick folders that hold exactly `bytes`: tests running at the same
+  // time (in this suite or another build's) keep their own archives there
+  // too, and each test's archive differs (7z stores the times of its files).
+  static std::vector<fs::path> TickFoldersHolding(const std::vector<uint8_t>& bytes) {
+    std::vector<fs::path> found;
+    for (const fs::path& folder : TickFoldersWithArchive()) {
+      if (ReadBytes(folder / "_7z" / "7ZFile.7z") == bytes) found.push_back(folder);
+    }
+    return found;
+  }
+
   std::vector<fs::path> left_behind_;
 };
 
 TEST_F(MemoryExtractionTest, ExtractsAndRemovesItsTemporaryFolder) {
   std::vector<uint8_t> bytes = ReadBytes(Path("plain.7z"));
-  std::vector<fs::path> before = TickFoldersWithArchive();
   C7ZOperator op;
   std::string error;
   ASSERT_TRUE(ExtractFromMemory(op, bytes.data(), bytes.size(), Wide(Path("out")), nullptr, &error, true)) << error;
   EXPECT_EQ(Tree(Path("out")), expected_);
-  EXPECT_EQ(TickFoldersWithArchive(), before);
+  EXPECT_EQ(TickFoldersHolding(bytes), std::vector<fs::path>());
 }
 
 TEST_F(MemoryExtractionTest, KeptTemporaryFolderHoldsTheArchive) {
   std::vector<uint8_t> bytes = ReadBytes(Path("plain.7z"));
-  std::vector<fs::path> before = TickFoldersWithArchive();
   C7ZOperator op;
   std::string error;
   ASSERT_TRUE(ExtractFromMemory(op, bytes.data(), bytes.size(), Wide(Path("out")), nullptr, &error, false)) << error;
-  std::vector<fs::path> after = TickFoldersWithArchive();
-  std::vector<fs::path> added;
-  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  const std::vector<fs::path> added = TickFoldersHolding(bytes);
   left_behind_ = added;
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(ReadBytes(added[0] / "_7z" / "7ZFile.7z"), bytes);
