@@ -6,14 +6,7 @@ set(CMAKE_RC_COMPILER  ${NORVIK_MINGW_TRIPLET}-windres)
 
 # Windows dependencies are built by scripts/bootstrap into a cache outside the
 # repository, one prefix per target triplet.
-if(NOT DEFINED NORVIK_CACHE)
-  if(DEFINED ENV{NORVIK_CACHE})
-    set(NORVIK_CACHE "$ENV{NORVIK_CACHE}")
-  else()
-    set(NORVIK_CACHE "$ENV{HOME}/.cache/norvik")
-  endif()
-endif()
-set(NORVIK_CACHE "${NORVIK_CACHE}" CACHE PATH "Cache of built dependencies and the wine prefix")
+include(${CMAKE_CURRENT_LIST_DIR}/NorvikCache.cmake)
 set(NORVIK_DEPS_PREFIX "${NORVIK_CACHE}/deps/${NORVIK_MINGW_TRIPLET}" CACHE PATH "Windows dependency prefix")
 
 set(CMAKE_FIND_ROOT_PATH "${NORVIK_DEPS_PREFIX}" /usr/${NORVIK_MINGW_TRIPLET})
