@@ -218,7 +218,9 @@ TEST(EngineFaults, DamagedChunksAreRepairedOnlyFromMirrorsThatDidNotDamageThem) 
 // Four of the five mirrors in use damage the same chunk in every answer and
 // are faster than the one that does not; one repair per chunk is allowed.
 // Every repair goes to a mirror not yet tried for the chunk, and the bound
-// does not count while one is left: the download verifies.
+// does not count while one is left: the download verifies. Which mirror
+// first wrote the chunk depends on how the dispatcher cut range 1 on the
+// way, so the mirrors to avoid are read from the item table.
 TEST(EngineFaults, RepairBoundCountsOnlyOnceEveryMirrorWasTriedForTheChunk) {
   MirrorFarmOptions options;  // chunk 2 lies inside range 1 (slot 1)
   constexpr uint64_t kChunk = 2;
@@ -236,13 +238,25 @@ TEST(EngineFaults, RepairBoundCountsOnlyOnceEveryMirrorWasTriedForTheChunk) {
   Download(farm, ManifestFor(farm), scratch, &run, settings);
   ExpectVerified(farm, run);
 
+  const uint64_t chunk_first = kChunk * PackageFile::kChunkSize;
+  const uint64_t chunk_end = chunk_first + PackageFile::kChunkSize;
+  std::set<std::string> first_writers;  // mirrors whose ranges (not repairs) wrote into the chunk
+  for (const DownloadItemInfo& item : ItemsOf(*run.engine)) {
+    if (item.origin.repair_chunk < 0 && item.start < chunk_end && item.current > chunk_first) {
+      first_writers.insert(item.url);
+    }
+  }
+  ASSERT_FALSE(first_writers.empty());
+  bool damaged_first = false;
+  for (int s = 1; s <= 4; ++s) damaged_first = damaged_first || first_writers.count(farm.Url(s)) > 0;
+
   std::set<std::string> repair_mirrors;
   for (const DownloadItemInfo& repair : RepairItems(*run.engine)) {
     ASSERT_EQ(repair.origin.repair_chunk, static_cast<int64_t>(kChunk));
-    EXPECT_NE(repair.url, farm.Url(1));
+    EXPECT_EQ(first_writers.count(repair.url), 0u) << "repair " << repair.id << " went back to " << repair.url;
     EXPECT_TRUE(repair_mirrors.insert(repair.url).second) << "chunk repaired twice from " << repair.url;
   }
-  EXPECT_FALSE(repair_mirrors.empty());
+  EXPECT_EQ(!repair_mirrors.empty(), damaged_first);
 }
 
 // A mirror that ignores Range sends the file from its first byte; while a
