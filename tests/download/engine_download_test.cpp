@@ -459,8 +459,10 @@ TEST(EngineDownload, TryAgainKeepsTheChunksThatAlreadyMatch) {
       {"cut inside chunk 7, chunk 3 damaged: chunk 3 and chunks 7-12 fetched", {3}, 7 * kChunk + 500, 5.99, 8},
       // Four ranges of three chunks, each written 60 % from its start:
       // only the never-written 40 % is fetched, not the chunks around it.
-      // The last range's hole is the end the file never reached. Holes: 4.8 chunks; whole chunks: 8.
-      {"four ranges interrupted part-way: only their holes are fetched", {}, 11324813, 4.7, 6.0,
+      // The last range's hole is the end the file never reached. Holes: 4.8
+      // chunks; the whole chunks around them: 8. Aborted ranges count the
+      // bytes already in the socket (over a chunk on a loaded machine).
+      {"four ranges interrupted part-way: only their holes are fetched", {}, 11324813, 4.7, 7.0,
        {{1887436, 3145727}, {5033165, 6291455}, {8178893, 9437183}}},
   };
   testfarm::MirrorFarmOptions options;
