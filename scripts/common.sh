@@ -9,7 +9,9 @@ NORVIK_WINE=/usr/lib/wine/wine64
 # Debian's wine64 puts no wineserver on PATH.
 NORVIK_WINESERVER=/usr/lib/wine/wineserver
 
-log() { printf '== %s\n' "$*" >&2; }
+# Every line carries the wall-clock time, so a run's log shows where its
+# minutes went.
+log() { printf '== %s %s\n' "$(date -u +%H:%M:%S)" "$*" >&2; }
 
 # configure_and_build <preset> [target...]: configure once, then build
 # incrementally (everything, or only the targets named).
