@@ -22,6 +22,7 @@
 #include "testing/farm/mirror_farm.h"
 #include "testing/farm/scratch_dir.h"
 #include "tests/download/engine_test_support.h"
+#include "tests/download/mirrors_request_wait.h"
 
 namespace {
 
@@ -375,9 +376,7 @@ TEST(EngineDownload, ManifestUrlGetsThreeAttempts) {
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->code, c.end_code);
     EXPECT_EQ(engine->GetErrorName(), c.error);
-    size_t gets = 0;
-    for (const testfarm::RequestRecord& request : server.Requests()) gets += request.method == "GET" ? 1 : 0;
-    EXPECT_EQ(gets, 3u);
+    EXPECT_EQ(WaitForRequestCount([&] { return server.Requests(); }, "GET", "", 3), 3u);
     if (c.end_code == 5) {
       EXPECT_EQ(FileMd5(target), farm.Package().Md5());
     }
