@@ -3,28 +3,13 @@
 
 #include <string>
 
-#include "app/install/install_folder.h"
 #include "app/config/product_config_access.h"
+#include "app/install/install_folder.h"
 #include "scratch_folder.h"
 
 namespace {
 
 const std::wstring kName = L"Norvik Screen Recorder";
-
-TEST(DefaultInstallFolderTest, BaseFollowsBuildAndWindows) {
-  EXPECT_EQ(DefaultInstallBase(true, true, L"C:\\Program Files", L"C:\\Program Files (x86)"), L"C:\\Program Files");
-  EXPECT_EQ(DefaultInstallBase(true, true, L"", L"C:\\Program Files (x86)"), L"C:\\Program Files (x86)");
-  EXPECT_EQ(DefaultInstallBase(true, false, L"C:\\Program Files", L"C:\\PF32"), L"C:\\PF32");
-  EXPECT_EQ(DefaultInstallBase(false, true, L"C:\\Program Files", L"C:\\Program Files (x86)"),
-            L"C:\\Program Files (x86)");
-}
-
-TEST(DefaultInstallFolderTest, JoinsTheRelativePart) {
-  const std::wstring base = JoinParts({TempFolder(), L"Program Files"});
-  EXPECT_EQ(DefaultInstallFolderFor(base, "official"), JoinParts({base, L"NorvikAI", kName}));
-  EXPECT_EQ(DefaultInstallFolderFor(base, "winstore"), JoinParts({base, kName}));
-  EXPECT_EQ(DefaultInstallFolderFor(L"", "official"), L"");
-}
 
 struct BrowseCase {
   const char* what;

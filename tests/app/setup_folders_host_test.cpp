@@ -86,6 +86,12 @@ TEST_F(SetupFoldersHostTest, ProgramW6432NamesTheNativeFolder) {
   EXPECT_EQ(ProgramFilesFolder(L"A", false, false), InHome({L"Program Files (x86)", L"A"}));
 }
 
+TEST_F(SetupFoldersHostTest, DefaultInstallPathIsTheProductFolderUnderProgramFiles) {
+  EXPECT_EQ(GetDefaultInstallPath(false), InHome({L"Program Files", L"NorvikAI", L"Norvik Screen Recorder"}));
+  EXPECT_EQ(GetDefaultInstallPath(true), InHome({L"Program Files", L"Norvik Screen Recorder"})) << "the store edition";
+  EXPECT_FALSE(IsFolder(InHome({L"Program Files"}))) << "the default is not created";
+}
+
 TEST_F(SetupFoldersHostTest, ProgramFilesFolderCreateReportsFailure) {
   std::wstring made = ProgramFilesFolder(L"NorvikAI/Norvik Screen Recorder", true, true);
   EXPECT_EQ(made, InHome({L"Program Files", L"NorvikAI", L"Norvik Screen Recorder"}));
