@@ -1,6 +1,7 @@
 #pragma once
 // A folder of its own for each test, under the system temporary folder,
-// removed with everything in it when the test ends.
+// named after the suite and the test behind a prefix of the test program's
+// area, and removed with everything in it when the test ends.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,9 +13,11 @@
 
 class ScratchFolderTest : public ::testing::Test {
  protected:
+  explicit ScratchFolderTest(const char* prefix = "norvik-common-") : prefix_(prefix) {}
+
   void SetUp() override {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("norvik-common-") + info->test_suite_name() + "-" + info->name();
+    std::string name = prefix_ + info->test_suite_name() + "-" + info->name();
     for (char& c : name) {
       if (c == '/') c = '_';
     }
@@ -38,6 +41,9 @@ class ScratchFolderTest : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
+
+ private:
+  std::string prefix_;
 };
 
 // A fixed, non-repeating-looking byte pattern (a small linear congruential

@@ -58,8 +58,8 @@ TEST_F(DiagnosticsArchiveTest, HoldsExactlyTheLogsThatExist) {
     if (c.devcon) Write("temp/devcon.log", "devcon lines");
     if (c.install) Write("installEx.log", log_text);
 
-    const std::wstring archive = BuildDiagnosticsArchive(PathOf("installEx.log"), PathOf("temp"));
-    EXPECT_EQ(archive, PathOf("installEx.zip")) << c.name;
+    const std::wstring archive = BuildDiagnosticsArchive(WidePathOf("installEx.log"), WidePathOf("temp"));
+    EXPECT_EQ(archive, WidePathOf("installEx.zip")) << c.name;
     std::map<std::string, std::string> entries;
     ASSERT_TRUE(ReadZip(archive, &entries)) << c.name;
     std::map<std::string, std::string> expected;
@@ -71,7 +71,7 @@ TEST_F(DiagnosticsArchiveTest, HoldsExactlyTheLogsThatExist) {
 }
 
 TEST_F(DiagnosticsArchiveTest, AnEmptyArchiveIsOnlyTheEndRecord) {
-  const std::wstring archive = BuildDiagnosticsArchive(PathOf("installEx.log"), std::wstring());
+  const std::wstring archive = BuildDiagnosticsArchive(WidePathOf("installEx.log"), std::wstring());
   EXPECT_EQ(ReadFile(archive), kEmptyZip);  // the end-of-central-directory record only
   std::map<std::string, std::string> entries;
   EXPECT_TRUE(ReadZip(archive, &entries));
@@ -83,36 +83,36 @@ TEST_F(DiagnosticsArchiveTest, EveryLogSuffixIsReplacedAndAMissingFolderGivesNoA
   EXPECT_EQ(DiagnosticsArchivePath(L"installEx.LOG"), L"installEx.LOG");
   std::filesystem::create_directories(folder_ / "run.log");
   Write("run.log/installEx.log", "log");
-  const std::wstring archive = BuildDiagnosticsArchive(PathOf("run.log/installEx.log"), std::wstring());
-  EXPECT_EQ(archive, PathOf("run.zip/installEx.zip"));
+  const std::wstring archive = BuildDiagnosticsArchive(WidePathOf("run.log/installEx.log"), std::wstring());
+  EXPECT_EQ(archive, WidePathOf("run.zip/installEx.zip"));
   EXPECT_FALSE(Exists(archive));
   EXPECT_FALSE(Exists(TemporaryPathFor(archive)));
 }
 
 TEST_F(DiagnosticsArchiveTest, ARebuildReplacesTheEarlierArchive) {
   Write("installEx.log", "first");
-  BuildDiagnosticsArchive(PathOf("installEx.log"), std::wstring());
+  BuildDiagnosticsArchive(WidePathOf("installEx.log"), std::wstring());
   Write("installEx.log", "second");
   std::map<std::string, std::string> entries;
-  ASSERT_TRUE(ReadZip(BuildDiagnosticsArchive(PathOf("installEx.log"), std::wstring()), &entries));
+  ASSERT_TRUE(ReadZip(BuildDiagnosticsArchive(WidePathOf("installEx.log"), std::wstring()), &entries));
   EXPECT_EQ(entries["install.log"], "second");
 }
 
 TEST_F(DiagnosticsArchiveTest, JZipRulesForOpenAndMissingFiles) {
   JZip zip;
-  EXPECT_FALSE(zip.AddFile(PathOf("a.txt"), "a.txt"));  // nothing open
+  EXPECT_FALSE(zip.AddFile(WidePathOf("a.txt"), "a.txt"));  // nothing open
   EXPECT_TRUE(zip.Close());                           // harmless
-  EXPECT_FALSE(zip.Create(PathOf("p.zip"), "secret"));  // no encryption
-  ASSERT_TRUE(zip.Create(PathOf("p.zip"), ""));
+  EXPECT_FALSE(zip.Create(WidePathOf("p.zip"), "secret"));  // no encryption
+  ASSERT_TRUE(zip.Create(WidePathOf("p.zip"), ""));
   // Until Close the archive is not in place, so nobody sends half of it.
-  EXPECT_FALSE(Exists(PathOf("p.zip")));
-  EXPECT_FALSE(zip.AddFile(PathOf("missing.txt"), "missing.txt"));
+  EXPECT_FALSE(Exists(WidePathOf("p.zip")));
+  EXPECT_FALSE(zip.AddFile(WidePathOf("missing.txt"), "missing.txt"));
   Write("a.txt", "alpha");
-  EXPECT_TRUE(zip.AddFile(PathOf("a.txt"), "dir/a.txt"));
+  EXPECT_TRUE(zip.AddFile(WidePathOf("a.txt"), "dir/a.txt"));
   EXPECT_TRUE(zip.Reserved());
   EXPECT_TRUE(zip.Close());
   std::map<std::string, std::string> entries;
-  ASSERT_TRUE(ReadZip(PathOf("p.zip"), &entries));
+  ASSERT_TRUE(ReadZip(WidePathOf("p.zip"), &entries));
   EXPECT_EQ(entries, (std::map<std::string, std::string>{{"dir/a.txt", "alpha"}}));
 }
 

@@ -34,7 +34,7 @@ class ReportSessionTest : public reporttest::ScratchTest {
     ReportSessionSetup setup;
     setup.record = reporttest::SampleSetup();
     setup.record.endpoint = stats.Url("/api/common_json_post/");
-    setup.record.log_path = PathOf("Log/installEx.log");
+    setup.record.log_path = WidePathOf("Log/installEx.log");
     setup.token.service_url = profile.Url("/api/user/info");
     setup.token.test_service_url = setup.token.service_url;
     setup.token.cache_folder = folder_.wstring();
@@ -45,7 +45,7 @@ class ReportSessionTest : public reporttest::ScratchTest {
     // would wait its full time for the cookie check.
     setup.cookie_wait = std::chrono::milliseconds(100);
     setup.keep_logs = [] { return false; };
-    setup.temp_folder = PathOf("temp");
+    setup.temp_folder = WidePathOf("temp");
     return setup;
   }
 
@@ -98,7 +98,7 @@ TEST_F(ReportSessionTest, AFailedDownloadDeliversBothReportsAndTheLogs) {
   EXPECT_EQ(InstallText(requests[1], "install_status"), "downLoad_fail");
   EXPECT_EQ(InstallText(requests[1], "detail_failure_reason"), "16 - DispatchFailError");
   EXPECT_EQ(InstallText(requests[1], "uuid"), InstallText(requests[0], "uuid"));
-  EXPECT_FALSE(Exists(PathOf("Log/installEx.zip")));
+  EXPECT_FALSE(Exists(WidePathOf("Log/installEx.zip")));
   EXPECT_EQ(session.TokenId(), kToken);
 
   // The received archive, checked by the system's own ZIP reader.
@@ -163,7 +163,7 @@ TEST_F(ReportSessionTest, TheTestersSwitchUploadsTheLogsOfASuccessAndKeepsThem) 
   const auto requests = stats.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].contents.at("upload_type"), "success");
-  EXPECT_TRUE(Exists(PathOf("Log/installEx.zip")));
+  EXPECT_TRUE(Exists(WidePathOf("Log/installEx.zip")));
 }
 
 // Closing the window waits for the final report; every endpoint mode must

@@ -15,6 +15,7 @@
 #include "common/text/text_convert.h"
 #include "report/record/install_report.h"
 #include "report/record/json_object.h"
+#include "tests/common/scratch_folder.h"
 
 namespace reporttest {
 
@@ -83,25 +84,13 @@ inline double Number(const cJSON* object, const char* key) {
 
 inline bool Has(const cJSON* object, const char* key) { return cJSON_GetObjectItemCaseSensitive(object, key) != nullptr; }
 
-// A folder of its own, removed at the end of the test.
-class ScratchTest : public ::testing::Test {
+// A folder of its own, removed at the end of the test; the product's
+// functions take wide paths.
+class ScratchTest : public ScratchFolderTest {
  protected:
-  void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("norvik-report-") + info->test_suite_name() + "-" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    folder_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  ScratchTest() : ScratchFolderTest("norvik-report-") {}
 
-  std::wstring PathOf(const std::string& name) const { return (folder_ / name).wstring(); }
+  std::wstring WidePathOf(const std::string& name) const { return (folder_ / name).wstring(); }
   void Write(const std::string& name, const std::string& content) const {
     std::ofstream out(folder_ / name, std::ios::binary);
     out << content;
@@ -116,10 +105,6 @@ class ScratchTest : public ::testing::Test {
     std::error_code error;
     return std::filesystem::exists(FsPath(path), error);
   }
-
- protected:
-
-  std::filesystem::path folder_;
 };
 
 }  // namespace reporttest

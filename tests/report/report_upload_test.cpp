@@ -31,8 +31,8 @@ TEST_F(ReportUploadTest, PostCarriesIndexAndDocumentAndTheFileOnlyWhenItExists) 
   Write("installEx.zip", "PK-bytes");
 
   EXPECT_TRUE(PostReport(endpoint, kReportIndex, kDocument, "success", std::wstring()));
-  EXPECT_TRUE(PostReport(endpoint, kReportIndex, kDocument, "downLoad_fail", PathOf("installEx.zip")));
-  EXPECT_TRUE(PostReport(endpoint, kReportIndex, kDocument, "downLoad_fail", PathOf("missing.zip")));
+  EXPECT_TRUE(PostReport(endpoint, kReportIndex, kDocument, "downLoad_fail", WidePathOf("installEx.zip")));
+  EXPECT_TRUE(PostReport(endpoint, kReportIndex, kDocument, "downLoad_fail", WidePathOf("missing.zip")));
 
   const auto requests = stats.Requests();
   ASSERT_EQ(requests.size(), 3u);

@@ -59,7 +59,7 @@ TEST_F(ReportWinServicesTest, AFailedRunDeliversBothReportsWithTheArchive) {
   ReportSessionSetup setup;
   setup.record = reporttest::SampleSetup();
   setup.record.endpoint = Host(20) + "/api/common_json_post/";
-  setup.record.log_path = PathOf("Log/installEx.log");
+  setup.record.log_path = WidePathOf("Log/installEx.log");
   setup.token.service_url = Host(23) + "/api/user/info";
   setup.token.cache_folder = folder_.wstring();
   setup.cookie_wait = std::chrono::milliseconds(100);
@@ -85,7 +85,7 @@ TEST_F(ReportWinServicesTest, AFailedRunDeliversBothReportsWithTheArchive) {
   EXPECT_NE(lines[before].find(" 200 index,json_data"), std::string::npos) << lines[before];
   EXPECT_NE(lines[before + 1].find(" 200 index,json_data,upload_type,upload_file[installEx.zip]"), std::string::npos)
       << lines[before + 1];
-  EXPECT_FALSE(Exists(PathOf("Log/installEx.zip")));
+  EXPECT_FALSE(Exists(WidePathOf("Log/installEx.zip")));
   const std::string number = lines[before + 1].substr(0, lines[before + 1].find(' '));
   JsonPtr document = ParseJson(ReadText(ServicesDir() + "/stats-accept/" + number + ".json_data"));
   EXPECT_EQ(JsonTextMember(cJSON_GetObjectItemCaseSensitive(document.get(), "install"), "install_status"),

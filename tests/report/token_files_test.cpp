@@ -41,9 +41,9 @@ TEST_F(TokenFilesTest, AFailedWriteLeavesThePreviousCache) {
 
 TEST_F(TokenFilesTest, ATornOrMissingCacheIsNotTrusted) {
   std::string read = "unchanged";
-  EXPECT_FALSE(ReadTokenCache(PathOf("missing"), &read));
+  EXPECT_FALSE(ReadTokenCache(WidePathOf("missing"), &read));
   Write("torn", "eyJhcGlfdmVyc2lvbi");  // cut in the middle of a group
-  EXPECT_FALSE(ReadTokenCache(PathOf("torn"), &read));
+  EXPECT_FALSE(ReadTokenCache(WidePathOf("torn"), &read));
   EXPECT_EQ(read, "unchanged");
 }
 
