@@ -2,7 +2,7 @@
 // The install folder: the folder picker's rule. The default folder is
 // GetDefaultInstallPath (app/system/setup_folders.h).
 //
-// Pure functions: any thread may call them.
+// A pure function: any thread may call it.
 #include <string>
 
 // The folder the picker's choice becomes: `chosen` as it is when it already
