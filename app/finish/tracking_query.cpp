@@ -74,6 +74,21 @@ std::string AppendCampaignQuery(const std::string& url, const CampaignQuery& cam
   return InsertQuery(url, CampaignQueryText(url, campaign));
 }
 
+std::string TrackedUrlForLog(const std::string& url) {
+  static const std::string kTokenName = "client_t=";
+  std::string out = url;
+  size_t at = 0;
+  while ((at = out.find(kTokenName, at)) != std::string::npos) {
+    const bool whole_name = at > 0 && (out[at - 1] == '?' || out[at - 1] == '&');
+    at += kTokenName.size();
+    if (!whole_name) continue;
+    size_t end = out.find_first_of("&#", at);
+    if (end == std::string::npos) end = out.size();
+    out.replace(at, end - at, "***");
+  }
+  return out;
+}
+
 std::string AppSourceQuery(const std::string& app_source) {
   if (app_source.empty()) return std::string();
   return "c_app_from=" + UrlEscape(app_source);

@@ -55,6 +55,10 @@ struct CampaignQuery {
 std::string CampaignQueryText(const std::string& url, const CampaignQuery& campaign);
 std::string AppendCampaignQuery(const std::string& url, const CampaignQuery& campaign);
 
+// The address as the setup log may show it: the value of every "client_t"
+// parameter (the user token) is replaced by "***"; the rest is unchanged.
+std::string TrackedUrlForLog(const std::string& url);
+
 // "c_app_from=" + the escaped app source; nothing when the app source is empty.
 std::string AppSourceQuery(const std::string& app_source);
 std::string AppendAppSourceQuery(const std::string& url, const std::string& app_source);

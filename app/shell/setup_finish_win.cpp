@@ -101,7 +101,7 @@ int SetupDlg::ShowFinishWebPage(bool new_install, bool companion) {
   url += version_text_;
   LogPrintf("ShowFinishWebPage : bNewFlag.\n");
   url = AppendTrackingQueries(url, true, companion ? CampaignPageType::kInstallOld : CampaignPageType::kThankYou);
-  LogPrintf("thankyou url: %s\n", url.c_str());
+  LogPrintf("thankyou url: %s\n", TrackedUrlForLog(url).c_str());  // the user token stays out of the log
   const int result = static_cast<int>(OpenWebPage(url));
   marks_.last_shell_execute = result;
   LogPrintf("ShellExecute return : %d\n", result);

@@ -90,6 +90,28 @@ TEST(AppSourceQueryTest, EmptyAppSourceAddsNothing) {
   EXPECT_EQ(AppSourceQuery("a&b c"), "c_app_from=a%26b+c");
 }
 
+// The setup log shows tracked addresses without the user token.
+TEST(TrackedUrlForLogTest, HidesEveryTokenValueAndNothingElse) {
+  const struct {
+    const char* url;
+    const char* logged;
+  } cases[] = {
+      {"http://h/t.htm?c_ver=1002&client_m=TQ%3D%3D&client_t=tok-1&s=a",
+       "http://h/t.htm?c_ver=1002&client_m=TQ%3D%3D&client_t=***&s=a"},
+      {"http://h/t.htm?client_t=tok%26x", "http://h/t.htm?client_t=***"},
+      {"http://h/t.htm?client_t=tok#top", "http://h/t.htm?client_t=***#top"},
+      {"http://h/t.htm?client_t=&s=a", "http://h/t.htm?client_t=***&s=a"},
+      {"http://h/a.htm?client_t=1&b.htm?client_t=2", "http://h/a.htm?client_t=***&b.htm?client_t=***"},
+      {"http://h/t.htm?xclient_t=keep&s=client_t=keep", "http://h/t.htm?xclient_t=keep&s=client_t=keep"},
+      {"http://h/t.htm?client_m=TQ%3D%3D&s=a", "http://h/t.htm?client_m=TQ%3D%3D&s=a"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrackedUrlForLog(c.url), c.logged) << c.url;
+  // The token of a real client query is hidden.
+  const std::string address = AppendClientQuery("http://h/t.htm?s=a", kMachine, "", "secret token");
+  EXPECT_EQ(TrackedUrlForLog(address).find("secret"), std::string::npos) << TrackedUrlForLog(address);
+}
+
 TrackingFacts Facts(const std::string& app_source) {
   TrackingFacts facts;
   facts.machine_id = kMachine;

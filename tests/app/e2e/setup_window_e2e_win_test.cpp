@@ -191,6 +191,10 @@ TEST_F(SetupWindowTest, InstallAtOnceDownloadsInstallsAndStartsTheProduct) {
   const size_t thank_you = log.find(kThankYou);
   const std::string address = log.substr(thank_you, log.find('\n', thank_you) - thank_you);
   EXPECT_NE(std::string::npos, address.find("?")) << "the thank-you address carries its queries: " << address;
+  // The user-profile service hands out this token: the address carries it,
+  // the setup log never shows it.
+  EXPECT_NE(std::string::npos, address.find("&client_t=***")) << address;
+  EXPECT_EQ(std::string::npos, log.find("demo-token-0001")) << "the user token reached the setup log";
 
   // "Start after install" is checked by default: the product starts and the
   // setup program closes.
