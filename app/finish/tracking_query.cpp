@@ -7,6 +7,9 @@
 
 namespace {
 
+// The user token's parameter: written by ClientQuery, masked by TrackedUrlForLog.
+constexpr char kUserTokenParameter[] = "client_t=";
+
 std::string AsciiLower(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -47,7 +50,7 @@ std::string InsertQuery(const std::string& url, const std::string& query) {
 std::string ClientQuery(const std::string& machine_id, const std::string& account_text, const std::string& user_token) {
   std::string query = "client_m=" + EncodedValue(machine_id);
   if (!account_text.empty()) query += "&client_e=" + EncodedValue(account_text);
-  if (!user_token.empty()) query += "&client_t=" + UrlEscape(user_token);
+  if (!user_token.empty()) query += std::string("&") + kUserTokenParameter + UrlEscape(user_token);
   return query;
 }
 
@@ -75,12 +78,12 @@ std::string AppendCampaignQuery(const std::string& url, const CampaignQuery& cam
 }
 
 std::string TrackedUrlForLog(const std::string& url) {
-  static const std::string kTokenName = "client_t=";
+  const std::string name = kUserTokenParameter;
   std::string out = url;
   size_t at = 0;
-  while ((at = out.find(kTokenName, at)) != std::string::npos) {
+  while ((at = out.find(name, at)) != std::string::npos) {
     const bool whole_name = at > 0 && (out[at - 1] == '?' || out[at - 1] == '&');
-    at += kTokenName.size();
+    at += name.size();
     if (!whole_name) continue;
     size_t end = out.find_first_of("&#", at);
     if (end == std::string::npos) end = out.size();
