@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "common/system/system_libraries_win.h"
 #include "common/system/win_handles.h"
 #include "ui/skin/skin_draw_win.h"
 
@@ -61,12 +62,13 @@ const ShadowSupport& GetShadowSupport() { return g_support; }
 
 bool RegisterShadowClass(HINSTANCE instance) {
   if (g_support.update_layered_window != nullptr) return false;
-  // Both libraries stay loaded for the life of the process.
+  // Both libraries stay loaded for the life of the process. dwmapi is no
+  // KnownDLL: only the system folder's copy will do.
   auto update = LookUp<UpdateLayeredWindowFn>(LoadLibraryW(L"USER32.DLL"), "UpdateLayeredWindow");
   if (update == nullptr) return false;
   g_support.update_layered_window = update;
   g_support.dwm_is_composition_enabled =
-      LookUp<DwmIsCompositionEnabledFn>(LoadLibraryW(L"dwmapi.dll"), "DwmIsCompositionEnabled");
+      LookUp<DwmIsCompositionEnabledFn>(LoadSystemLibrary(L"dwmapi.dll"), "DwmIsCompositionEnabled");
   g_support.instance = instance;
 
   WNDCLASSEXW window_class{};

@@ -14,6 +14,8 @@
 #include "common/system/known_folders.h"
 #include "common/system/win_handles.h"
 #include "common/system/windows_headers.h"
+// After <windows.h>, which it needs.
+#include <tlhelp32.h>
 #include "common/text/text_convert.h"
 #include "tests/support/setup_log_reading.h"
 
@@ -94,16 +96,18 @@ HWND OtherDialogOf(DWORD process_id, HWND setup_window) {
   return search.found;
 }
 
-// Starts the setup program, waits until its setup window is up (the
-// start-up sequence has then written its lines), lets `while_open` look at
-// the running program, closes the window the way the user would and returns
-// the program's exit code.
-DWORD RunSetupProgramOnce(const std::function<void(DWORD process_id)>& while_open = nullptr) {
-  std::wstring command = L"\"" + SetupExePath() + L"\"";
+// Starts the setup program (`program`, started in `folder` when given),
+// waits until its setup window is up (the start-up sequence has then written
+// its lines), lets `while_open` look at the running program, closes the
+// window the way the user would and returns the program's exit code.
+DWORD RunSetupProgramOnce(const std::function<void(DWORD process_id)>& while_open = nullptr,
+                          const std::wstring& program = SetupExePath(), const std::wstring& folder = {}) {
+  std::wstring command = L"\"" + program + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
     ADD_FAILURE() << "cannot start " << WideToUtf8(command) << ": error " << GetLastError();
     return 0xFFFFFFFF;
   }
@@ -223,6 +227,96 @@ TEST(SetupProgramResources, CarryTheDemoManifest) {
   EXPECT_NE(std::string::npos, texts[0].find("<url size=\"10\">"));
   EXPECT_NE(std::string::npos, texts[0].find("<hash size=\"60\">"));
   EXPECT_NE(std::string::npos, texts[0].find("http://127.0.0.11/download/NorvikScreenRecorder_Setup.exe"));
+}
+
+// The full paths of the modules loaded in process `process_id`.
+std::vector<std::wstring> LoadedModules(DWORD process_id) {
+  std::vector<std::wstring> paths;
+  ScopedKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_id));
+  if (!snapshot) return paths;
+  MODULEENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Module32FirstW(snapshot.get(), &entry); more; more = Module32NextW(snapshot.get(), &entry)) {
+    paths.push_back(entry.szExePath);
+  }
+  return paths;
+}
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
+// The loaded module of that file name (any folder), or empty.
+std::wstring ModuleNamed(const std::vector<std::wstring>& modules, const std::wstring& name) {
+  for (const std::wstring& path : modules) {
+    if (Lower(FsPath(path).filename().wstring()) == name) return path;
+  }
+  return {};
+}
+
+// Sets an environment variable of this process (inherited by the programs it
+// starts) for the life of the object.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const wchar_t* name, const std::wstring& value) : name_(name) {
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~ScopedEnvironment() { SetEnvironmentVariableW(name_, nullptr); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const wchar_t* name_;
+};
+
+// A browser's Downloads folder holds whatever was downloaded before the setup
+// program. Stand-ins named like the system DLLs the program uses lie beside
+// it, and wine is told to prefer a DLL file it finds over its own built-in
+// one: the program, started from that folder, must load the system's copies
+// and never a stand-in.
+TEST(SetupProgramLibraries, LoadsNoDllFromItsOwnFolder) {
+  const wchar_t* const kPlanted[] = {L"dwmapi",  L"iphlpapi", L"netapi32", L"crypt32",
+                                     L"bcrypt",  L"secur32",  L"comctl32", L"msimg32"};
+  const fs::path folder = fs::temp_directory_path() / "norvik-planted-dlls";
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::create_directories(folder);
+  const fs::path program = folder / "NorvikSetup.exe";
+  fs::copy_file(FsPath(SetupExePath()), program);
+  std::wstring overrides;
+  for (const wchar_t* name : kPlanted) {
+    fs::copy_file(FsPath(L"Z:" + Utf8ToWide(NORVIK_PLANTED_LIBRARY)), folder / (std::wstring(name) + L".dll"));
+    overrides += (overrides.empty() ? L"" : L",") + std::wstring(name);
+  }
+  ScopedEnvironment native_first(L"WINEDLLOVERRIDES", overrides + L"=n,b");
+
+  std::vector<std::wstring> modules;
+  RunSetupProgramOnce(
+      [&modules](DWORD process_id) {
+        // The machine's identity for the start report needs IP Helper; wait
+        // (bounded) until the program has come that far.
+        for (int i = 0; i < 200 && ModuleNamed(modules, L"iphlpapi.dll").empty(); ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          modules = LoadedModules(process_id);
+        }
+      },
+      program.wstring(), folder.wstring());
+
+  for (const wchar_t* name : kPlanted) {
+    const fs::path copy = folder / (std::wstring(name) + L".dll");
+    EXPECT_FALSE(fs::exists(copy.wstring() + L".loaded")) << "the program loaded " << copy;
+  }
+  // Not passed by loading nothing: the two used at every start came from the
+  // system folder.
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_NE(0u, GetSystemDirectoryW(system, MAX_PATH));
+  const std::wstring system_folder = Lower(system) + L"\\";
+  for (const wchar_t* name : {L"dwmapi.dll", L"iphlpapi.dll"}) {
+    const std::wstring path = Lower(ModuleNamed(modules, name));
+    EXPECT_EQ(0u, path.find(system_folder)) << WideToUtf8(name) << " loaded from '" << WideToUtf8(path) << "'";
+  }
+  fs::remove_all(folder, ignored);
 }
 
 }  // namespace
