@@ -11,6 +11,10 @@
 // Either way the same 44-byte request goes out, its data carrying the
 // caller's timestamp, which comes back in the reply.
 //
+// One pinger sends one echo: on Windows the service owns the pinger's reply
+// buffer until the request is over, and only closing the pinger cuts a
+// request short.
+//
 // Threads: a pinger belongs to the thread that opened it. ResolveFirstIpv4
 // may be called from any thread.
 #include <array>
@@ -22,7 +26,7 @@
 // An IPv4 address, first octet first ({127, 0, 0, 1}).
 using Ipv4Address = std::array<uint8_t, 4>;
 
-// Where the request sent last stands.
+// Where the echo stands.
 enum class EchoState {
   kWaiting,   // no reply yet; it may still come
   kAnswered,  // our reply came
@@ -43,12 +47,12 @@ class EchoPinger {
   EchoPinger(const EchoPinger&) = delete;
   EchoPinger& operator=(const EchoPinger&) = delete;
 
-  // Sends one echo request whose data carries `timestamp_ms`; its reply is
-  // of no interest after `timeout_ms`. A new request replaces the one before.
-  // False when the system refused to send it.
+  // Sends the pinger's echo request, its data carrying `timestamp_ms`; its
+  // reply is of no interest after `timeout_ms`. False when the system refused
+  // to send it, or when this pinger sent one already.
   virtual bool Send(const Ipv4Address& address, uint32_t timestamp_ms, uint32_t timeout_ms) = 0;
-  // Waits up to `wait_ms` for the reply to the request sent last; may return
-  // kWaiting early (something else arrived).
+  // Waits up to `wait_ms` for the reply; may return kWaiting early
+  // (something else arrived). Not sent: kFailed.
   virtual EchoProgress Wait(uint32_t wait_ms) = 0;
 
  protected:

@@ -31,6 +31,8 @@ class PosixEchoPinger final : public EchoPinger {
   PosixEchoPinger(ScopedFd fd, bool raw) : fd_(std::move(fd)), raw_(raw) {}
 
   bool Send(const Ipv4Address& address, uint32_t timestamp_ms, uint32_t /*timeout_ms*/) override {
+    if (sent_) return false;
+    sent_ = true;
     const uint16_t identifier = ProcessIdLow16();
     sequence_ = NextEchoSequence();
     const EchoRequest request = BuildEchoRequest(identifier, sequence_, timestamp_ms);
@@ -41,10 +43,12 @@ class PosixEchoPinger final : public EchoPinger {
         ::sendto(fd_.get(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
     if (sent != static_cast<ssize_t>(request.size())) return false;
     reply_identifier_ = ReplyIdentifier(identifier);
+    reply_expected_ = true;
     return true;
   }
 
   EchoProgress Wait(uint32_t wait_ms) override {
+    if (!reply_expected_) return EchoProgress{EchoState::kFailed, 0};
     pollfd entry{fd_.get(), POLLIN, 0};
     if (::poll(&entry, 1, static_cast<int>(wait_ms)) <= 0 || (entry.revents & POLLIN) == 0) return EchoProgress();
     std::array<uint8_t, kEchoReadBufferSize> datagram{};
@@ -69,6 +73,8 @@ class PosixEchoPinger final : public EchoPinger {
 
   ScopedFd fd_;
   bool raw_;  // datagrams start with their IPv4 header
+  bool sent_ = false;
+  bool reply_expected_ = false;  // the request went out
   uint16_t reply_identifier_ = 0;
   uint16_t sequence_ = 0;
 };

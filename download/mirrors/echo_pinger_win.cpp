@@ -8,6 +8,7 @@
 #include <ipexport.h>
 #include <icmpapi.h>
 
+#include <array>
 #include <cstring>
 
 #include "common/system/scoped_handle.h"
@@ -31,8 +32,9 @@ using ScopedIcmpHandle = ScopedHandle<IcmpHandleTraits>;
 constexpr size_t kIcmpErrorSize = 8;
 constexpr size_t kIoStatusBlockSize = 2 * sizeof(void*);
 constexpr size_t kReplyBufferSize = sizeof(ICMP_ECHO_REPLY) + kEchoPayloadSize + kIcmpErrorSize + kIoStatusBlockSize;
-// The service ends every request at its time-out; this much more is allowed
-// before the buffer is taken back regardless.
+// A request is over at its time-out at the latest, and at once when its
+// handle is closed; the pinger waits that long and this much more for the
+// service to let go of its buffers.
 constexpr DWORD kCompletionGraceMs = 1000;
 
 // The ICMP echo service: it picks identifier and sequence itself, matches
@@ -46,12 +48,12 @@ class WinEchoPinger final : public EchoPinger {
     // Closing the handle cancels a request still under way; the buffers
     // stay until the service says it is over.
     icmp_.reset();
-    AwaitCompletion();
+    if (pending_) ::WaitForSingleObject(done_.get(), pending_timeout_ms_ + kCompletionGraceMs);
   }
 
   bool Send(const Ipv4Address& address, uint32_t timestamp_ms, uint32_t timeout_ms) override {
-    AwaitCompletion();
-    ::ResetEvent(done_.get());
+    if (sent_) return false;
+    sent_ = true;
     request_ = BuildEchoPayload(timestamp_ms);
     IPAddr destination = 0;  // network byte order: the octets as they are
     std::memcpy(&destination, address.data(), address.size());
@@ -59,10 +61,13 @@ class WinEchoPinger final : public EchoPinger {
         ::IcmpSendEcho2(icmp_.get(), done_.get(), nullptr, nullptr, destination, request_.data(),
                         static_cast<WORD>(request_.size()), nullptr, reply_.data(), static_cast<DWORD>(reply_.size()),
                         timeout_ms);
+    // Given an event, the service answers 0 and ERROR_IO_PENDING and sets
+    // the event when the request is over. A count of replies means it was
+    // over at once.
     if (replies == 0 && ::GetLastError() != ERROR_IO_PENDING) return false;
     pending_ = true;
     pending_timeout_ms_ = timeout_ms;
-    if (replies != 0) ::SetEvent(done_.get());  // over already: Wait reads it at once
+    if (replies != 0) ::SetEvent(done_.get());
     return true;
   }
 
@@ -85,17 +90,12 @@ class WinEchoPinger final : public EchoPinger {
     return EchoProgress{EchoState::kAnswered, *timestamp};
   }
 
-  void AwaitCompletion() {
-    if (!pending_) return;
-    ::WaitForSingleObject(done_.get(), pending_timeout_ms_ + kCompletionGraceMs);
-    pending_ = false;
-  }
-
   ScopedIcmpHandle icmp_;
   ScopedKernelHandle done_;  // manual-reset; set when the request is over
   EchoPayload request_{};
   alignas(ICMP_ECHO_REPLY) std::array<uint8_t, kReplyBufferSize> reply_{};
-  bool pending_ = false;  // a request was sent and its outcome not yet read
+  bool sent_ = false;
+  bool pending_ = false;  // the request went out and its outcome was not read yet
   DWORD pending_timeout_ms_ = 0;
 };
 

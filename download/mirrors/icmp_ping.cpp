@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "common/system/clock.h"
 #include "common/system/windows_facts.h"
@@ -12,14 +13,15 @@ namespace {
 bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(); }
 
 // One echo request to `address` and the wait for its reply.
-PingResult EchoOnce(EchoPinger& pinger, const Ipv4Address& address, const std::atomic<bool>* stop,
-                    const PingSettings& settings) {
+PingResult EchoOnce(const Ipv4Address& address, const std::atomic<bool>* stop, const PingSettings& settings) {
+  std::unique_ptr<EchoPinger> pinger = EchoPinger::Open();
+  if (!pinger) return PingResult();
   const uint32_t sent_at = TickCountMs();
-  if (!pinger.Send(address, sent_at, settings.timeout_ms)) return PingResult();
+  if (!pinger->Send(address, sent_at, settings.timeout_ms)) return PingResult();
   for (;;) {
     const uint32_t waited = TickCountMs() - sent_at;
     if (waited >= settings.timeout_ms || Stopped(stop)) return PingResult();
-    const EchoProgress progress = pinger.Wait(std::min(settings.poll_ms, settings.timeout_ms - waited));
+    const EchoProgress progress = pinger->Wait(std::min(settings.poll_ms, settings.timeout_ms - waited));
     if (progress.state == EchoState::kFailed) return PingResult();
     if (progress.state == EchoState::kAnswered) return PingResult{true, TickCountMs() - progress.timestamp_ms};
   }
@@ -58,15 +60,13 @@ std::optional<Ipv4Address> ParseDottedIpv4(const std::string& text) {
 
 PingResult PingHost(const std::string& host, const std::atomic<bool>* stop, const PingSettings& settings) {
   if (host.empty()) return PingResult();
-  std::unique_ptr<EchoPinger> pinger = EchoPinger::Open();
-  if (!pinger) return PingResult();
   if (std::optional<Ipv4Address> dotted = ParseDottedIpv4(host)) {
-    PingResult result = EchoOnce(*pinger, *dotted, stop, settings);
+    PingResult result = EchoOnce(*dotted, stop, settings);
     if (result.answered || Stopped(stop)) return result;
   }
   std::optional<Ipv4Address> resolved = ResolveFirstIpv4(host);
   if (!resolved) return PingResult();
-  return EchoOnce(*pinger, *resolved, stop, settings);
+  return EchoOnce(*resolved, stop, settings);
 }
 
 PingResult CheckPing(const std::string& url, const std::atomic<bool>* stop, const PingSettings& settings) {

@@ -10,7 +10,7 @@
 // waits for its reply in short polls up to the time-out. The round-trip time
 // is measured by the timestamp the reply carries back.
 //
-// Threads: any thread; each call opens its own pinger. A call blocks for at
+// Threads: any thread; each try opens its own pinger. A call blocks for at
 // most two tries of `timeout_ms` (plus name resolution), and returns early
 // once `stop` is set.
 #include <atomic>
