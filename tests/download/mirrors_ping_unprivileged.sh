@@ -22,8 +22,8 @@
 # Needs root (to create the account, the namespace and its settings); CI runs
 # as root. Every run works in a fresh temporary folder with its own copy of
 # the project's wine prefix, owned by the account (wine refuses a prefix that
-# is not the user's own), and removes it at the end. Exit code 77 and a line
-# starting with "SKIPPED:" when this machine cannot make such a namespace.
+# is not the user's own), and removes it at the end. Exit code 77 and a
+# "SKIPPED" line when this machine cannot make such a namespace.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
 
@@ -35,7 +35,7 @@ SERVER_GROUP=nogroup
 RUN_SECONDS=150
 
 skip() {
-  echo "SKIPPED: $*"
+  echo "mirrors_ping_unprivileged: SKIPPED: $*"
   exit 77
 }
 
