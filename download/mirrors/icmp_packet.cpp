@@ -1,5 +1,6 @@
 #include "download/mirrors/icmp_packet.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -7,8 +8,7 @@ namespace {
 constexpr size_t kChecksumOffset = 2;
 constexpr size_t kIdentifierOffset = 4;
 constexpr size_t kSequenceOffset = 6;
-constexpr size_t kTimestampOffset = 8;
-constexpr size_t kEchoHeaderWithTimestamp = 12;
+constexpr size_t kTimestampSize = 4;
 
 void PutUint16(uint8_t* at, uint16_t value) {
   at[0] = static_cast<uint8_t>(value >> 8);
@@ -41,13 +41,25 @@ uint16_t InternetChecksum(const uint8_t* data, size_t size) {
 
 uint16_t NextEchoSequence() { return static_cast<uint16_t>(g_echo_sequence.fetch_add(1) + 1); }
 
+EchoPayload BuildEchoPayload(uint32_t timestamp_ms) {
+  EchoPayload payload{};
+  PutUint32(payload.data(), timestamp_ms);
+  return payload;
+}
+
+std::optional<uint32_t> EchoPayloadTimestamp(const uint8_t* data, size_t size) {
+  if (data == nullptr || size < kTimestampSize) return std::nullopt;
+  return GetUint32(data);
+}
+
 EchoRequest BuildEchoRequest(uint16_t identifier, uint16_t sequence, uint32_t timestamp_ms) {
   EchoRequest request{};
   request[0] = kIcmpEchoRequest;
   request[1] = 0;
   PutUint16(&request[kIdentifierOffset], identifier);
   PutUint16(&request[kSequenceOffset], sequence);
-  PutUint32(&request[kTimestampOffset], timestamp_ms);
+  const EchoPayload payload = BuildEchoPayload(timestamp_ms);
+  std::copy(payload.begin(), payload.end(), request.begin() + kEchoHeaderSize);
   PutUint16(&request[kChecksumOffset], InternetChecksum(request.data(), request.size()));
   return request;
 }
@@ -59,10 +71,10 @@ std::optional<uint32_t> MatchEchoReply(const uint8_t* datagram, size_t size, boo
     if (size < 1) return std::nullopt;
     offset = static_cast<size_t>(datagram[0] & 0x0F) * 4;
   }
-  if (size < offset || size - offset < kEchoHeaderWithTimestamp) return std::nullopt;
+  if (size < offset || size - offset < kEchoHeaderSize + kTimestampSize) return std::nullopt;
   const uint8_t* message = datagram + offset;
   if (message[0] != kIcmpEchoReply) return std::nullopt;
   if (GetUint16(message + kIdentifierOffset) != identifier) return std::nullopt;
   if (GetUint16(message + kSequenceOffset) != sequence) return std::nullopt;
-  return GetUint32(message + kTimestampOffset);
+  return EchoPayloadTimestamp(message + kEchoHeaderSize, size - offset - kEchoHeaderSize);
 }

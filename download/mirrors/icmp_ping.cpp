@@ -1,12 +1,11 @@
 #include "download/mirrors/icmp_ping.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <memory>
 
 #include "common/system/clock.h"
 #include "common/system/windows_facts.h"
-#include "download/mirrors/icmp_packet.h"
 #include "download/mirrors/mirror_url.h"
 
 namespace {
@@ -14,25 +13,17 @@ namespace {
 bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(); }
 
 // One echo request to `address` and the wait for its reply.
-PingResult EchoOnce(IcmpSocket& socket, const Ipv4Address& address, const std::atomic<bool>* stop,
-                    const PingSettings& settings) {
-  const uint16_t identifier = ProcessIdLow16();
-  const uint16_t sequence = NextEchoSequence();
+PingResult EchoOnce(const Ipv4Address& address, const std::atomic<bool>* stop, const PingSettings& settings) {
+  std::unique_ptr<EchoPinger> pinger = EchoPinger::Open();
+  if (!pinger) return PingResult();
   const uint32_t sent_at = TickCountMs();
-  const EchoRequest request = BuildEchoRequest(identifier, sequence, sent_at);
-  if (!socket.SendTo(address, request.data(), request.size())) return PingResult();
-  const uint16_t reply_identifier = socket.ReplyIdentifier(identifier);
-
-  std::array<uint8_t, kEchoReadBufferSize> datagram{};
+  if (!pinger->Send(address, sent_at, settings.timeout_ms)) return PingResult();
   for (;;) {
     const uint32_t waited = TickCountMs() - sent_at;
     if (waited >= settings.timeout_ms || Stopped(stop)) return PingResult();
-    if (!socket.WaitReadable(std::min(settings.poll_ms, settings.timeout_ms - waited))) continue;
-    const int size = socket.Receive(datagram.data(), datagram.size());
-    if (size <= 0) continue;
-    const std::optional<uint32_t> timestamp = MatchEchoReply(
-        datagram.data(), static_cast<size_t>(size), socket.DeliversIpHeader(), reply_identifier, sequence);
-    if (timestamp) return PingResult{true, TickCountMs() - *timestamp};
+    const EchoProgress progress = pinger->Wait(std::min(settings.poll_ms, settings.timeout_ms - waited));
+    if (progress.state == EchoState::kFailed) return PingResult();
+    if (progress.state == EchoState::kAnswered) return PingResult{true, TickCountMs() - progress.timestamp_ms};
   }
 }
 
@@ -69,15 +60,13 @@ std::optional<Ipv4Address> ParseDottedIpv4(const std::string& text) {
 
 PingResult PingHost(const std::string& host, const std::atomic<bool>* stop, const PingSettings& settings) {
   if (host.empty()) return PingResult();
-  std::unique_ptr<IcmpSocket> socket = IcmpSocket::Open();
-  if (!socket) return PingResult();
   if (std::optional<Ipv4Address> dotted = ParseDottedIpv4(host)) {
-    PingResult result = EchoOnce(*socket, *dotted, stop, settings);
+    PingResult result = EchoOnce(*dotted, stop, settings);
     if (result.answered || Stopped(stop)) return result;
   }
   std::optional<Ipv4Address> resolved = ResolveFirstIpv4(host);
   if (!resolved) return PingResult();
-  return EchoOnce(*socket, *resolved, stop, settings);
+  return EchoOnce(*resolved, stop, settings);
 }
 
 PingResult CheckPing(const std::string& url, const std::atomic<bool>* stop, const PingSettings& settings) {

@@ -5,11 +5,12 @@
 // Pings are only sent from Windows 10 on; on older systems every mirror
 // counts as answering in 0 ms, so the mirrors keep their manifest order. The
 // host text is tried as a dotted IPv4 address first and, when that gets no
-// reply, resolved by name; each try sends one request and waits for its reply
-// (our identifier and sequence, not our own request read back on loopback)
-// in short polls up to the time-out.
+// reply, resolved by name; each try sends one request (echo_pinger.h: the
+// system's echo service on Windows, which needs no administrator rights) and
+// waits for its reply in short polls up to the time-out. The round-trip time
+// is measured by the timestamp the reply carries back.
 //
-// Threads: any thread; each call opens its own socket. A call blocks for at
+// Threads: any thread; each try opens its own pinger. A call blocks for at
 // most two tries of `timeout_ms` (plus name resolution), and returns early
 // once `stop` is set.
 #include <atomic>
@@ -17,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "download/mirrors/icmp_socket.h"
+#include "download/mirrors/echo_pinger.h"
 
 struct PingResult {
   bool answered = false;
@@ -37,9 +38,9 @@ bool PingIsUsed(int os_version_code);
 std::optional<Ipv4Address> ParseDottedIpv4(const std::string& text);
 
 // `CheckPing`: pings the host of `url` (mirror_url.h) when the running
-// Windows' version code (GetOsVersionCode) says so. An empty host, a socket
-// the system refuses (raw sockets need elevated rights on Windows) or no
-// reply in time: not answered.
+// Windows' version code (GetOsVersionCode) says so. An empty host, a pinger
+// the system refuses, an echo that fails (unreachable) or no reply in time:
+// not answered.
 PingResult CheckPing(const std::string& url, const std::atomic<bool>* stop = nullptr,
                      const PingSettings& settings = PingSettings());
 

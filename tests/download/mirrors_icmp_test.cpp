@@ -3,8 +3,10 @@
 // pings to loopback addresses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/system/windows_facts.h"
@@ -42,6 +44,34 @@ TEST(IcmpPacketTest, EchoRequestLayout) {
   // complement is 35F8.
   EXPECT_EQ(request[2], 0x35);
   EXPECT_EQ(request[3], 0xF8);
+}
+
+// Where the system's echo service writes the header (Windows), the program
+// hands it only the data: the 44 bytes that go out must not change.
+TEST(IcmpPacketTest, PayloadIsTheRequestAfterItsHeader) {
+  const EchoPayload payload = BuildEchoPayload(0x01020304);
+  ASSERT_EQ(kEchoHeaderSize + payload.size(), kEchoRequestSize);
+  const EchoRequest request = BuildEchoRequest(0x1234, 0xABCD, 0x01020304);
+  EXPECT_TRUE(std::equal(payload.begin(), payload.end(), request.begin() + kEchoHeaderSize));
+}
+
+TEST(IcmpPacketTest, TimestampOfEchoedData) {
+  const EchoPayload payload = BuildEchoPayload(0xA1B2C3D4);
+  const struct {
+    const char* name;
+    const uint8_t* data;
+    size_t size;
+    std::optional<uint32_t> timestamp;
+  } cases[] = {
+      {"the whole payload", payload.data(), payload.size(), 0xA1B2C3D4u},
+      {"just the timestamp", payload.data(), 4, 0xA1B2C3D4u},
+      {"too short for one", payload.data(), 3, std::nullopt},
+      {"no data", nullptr, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EchoPayloadTimestamp(c.data, c.size), c.timestamp);
+  }
 }
 
 TEST(IcmpPacketTest, SequenceCounterAdvancesPerRequest) {
