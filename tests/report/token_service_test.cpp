@@ -5,6 +5,8 @@
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 
+#include <filesystem>
+
 #include "report/record/json_object.h"
 #include "report/token/token_cache.h"
 #include "report/token/token_service.h"
@@ -114,6 +116,49 @@ TEST_F(TokenServiceTest, CachedDocumentIsKeptThirtyDaysAndReplacedOnTheThirtyFir
     std::string still_cached;
     ASSERT_TRUE(ReadTokenCache(TokenCachePath(folder_.wstring()), &still_cached));
     EXPECT_EQ(still_cached, cached);
+  }
+}
+
+// The setup reads the cache only from the user's application data (company
+// folder), never from the folder it was started in: a cache planted beside a
+// downloaded setup program must not decide the user token. The service
+// answers without a document, so whatever is read stays the document.
+TEST_F(TokenServiceTest, CacheIsReadFromTheUsersApplicationDataNotTheCurrentFolder) {
+  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kCacheBlock);
+  TestService profile({"profile", block.Host(22), "cscode1", {}});
+  const std::filesystem::path home = folder_ / "home";
+  const std::filesystem::path downloads = folder_ / "Downloads";
+  const std::filesystem::path app_data = home / "AppData" / "Roaming" / "NorvikAI";
+  std::filesystem::create_directories(downloads);
+  std::filesystem::create_directories(app_data);
+  const std::string planted = R"({"api_version":1,"user_info":{"token_id":"planted-token"}})";
+  const std::string own = R"({"api_version":1,"user_info":{"token_id":"own-token"}})";
+  ASSERT_TRUE(WriteTokenCache(TokenCachePath(downloads.wstring()), planted));
+
+  reporttest::ScopedEnvironment home_variable("HOME", home.string());
+  reporttest::ScopedCurrentFolder current(downloads);
+  ASSERT_EQ(MakerTokenCacheFolder(L"NorvikAI"), app_data.wstring());
+  const struct {
+    const char* name;
+    std::wstring cache_folder;
+    bool own_cache_written;
+    const char* token;
+  } cases[] = {
+      {"no folder given", L"", false, ""},
+      {"relative folder", L".", false, ""},
+      {"application data, empty", MakerTokenCacheFolder(L"NorvikAI"), false, ""},
+      {"application data, written", MakerTokenCacheFolder(L"NorvikAI"), true, "own-token"},
+  };
+  for (const auto& c : cases) {
+    if (c.own_cache_written) {
+      ASSERT_TRUE(WriteTokenCache(TokenCachePath(app_data.wstring()), own));
+    }
+    TokenServiceSetup setup = SetupFor(profile);
+    setup.cache_folder = c.cache_folder;
+    InstallReport report(reporttest::SampleSetup(), clock_.AsReportClock());
+    const std::string document = FetchUserDocument(report, setup);
+    EXPECT_EQ(document, c.own_cache_written ? own : "") << c.name;
+    EXPECT_EQ(KeptTokenId(), c.token) << c.name;
   }
 }
 
