@@ -52,6 +52,8 @@ TEST_F(TokenServiceTest, AnswersDecideTheDocumentAndWhatIsLogged) {
       {"no-version", "Parse api version failed,", false},
       {"http-500", "Get cscode from Web stats failed, (34 bytes, not JSON)", false},
       {"hang", "error curl post: Timeout was reached", false},
+      // A valid document behind 4 MiB of padding: past the answer's bound.
+      {"oversized", "Web stats answer longer than 1048576 bytes: refused.", false},
   };
   int octet = 20;
   for (const auto& c : cases) {
