@@ -244,7 +244,9 @@ bool WebStatsManager::PostUserInfoRequest(const std::string& account, std::strin
   }
   // An over-long answer is not asked for again: the service would send the
   // same.
-  if (response.too_long) Log("Web stats answer longer than %zu bytes: refused.\n", response.limit);
+  if (response.too_long) {
+    Log("Web stats answer longer than %s bytes: refused.\n", std::to_string(response.limit).c_str());
+  }
   Log("error curl post: %s\n", curl_easy_strerror(result));
   return false;
 }

@@ -51,7 +51,9 @@ bool PostReport(const std::string& endpoint, const std::string& index, const std
   RequireVerifiedPeer(curl.get());
   CollectBodyInto(curl.get(), &body);
   const CURLcode result = curl_easy_perform(curl.get());
-  if (body.too_long) LogPrintf("Report answer longer than %zu bytes: not delivered.\n", body.limit);
+  if (body.too_long) {
+    LogPrintf("Report answer longer than %s bytes: not delivered.\n", std::to_string(body.limit).c_str());
+  }
   if (result != CURLE_OK) return false;
   return IsDeliveredAnswer(body.text);
 }

@@ -18,9 +18,9 @@ TEST(NorvikDeploymentTest, IsLinked) { EXPECT_EQ(CurrentDeployment().name, "norv
 TEST(NorvikDeploymentTest, EveryServiceAndPageIsHttps) {
   const Deployment& d = CurrentDeployment();
   for (const std::string* url :
-       {&d.site_base_url, &d.thank_you_base_url, &d.stats_url_default, &d.stats_url_german, &d.stats_url_japanese, &d.user_profile_url,
-        &d.user_profile_test_url, &d.web_api_base_enu, &d.web_api_base_ger, &d.web_api_base_jpn,
-        &d.web_api_base_test, &d.cdn_base_url}) {
+       {&d.site_base_url, &d.thank_you_base_url, &d.stats_url_default, &d.stats_url_german, &d.stats_url_japanese,
+        &d.user_profile_url, &d.user_profile_test_url, &d.web_api_base_enu, &d.web_api_base_ger,
+        &d.web_api_base_jpn, &d.web_api_base_test, &d.cdn_base_url}) {
     EXPECT_TRUE(IsHttps(*url)) << *url;
   }
   for (const std::string& mirror : d.mirror_base_urls) EXPECT_TRUE(IsHttps(mirror)) << mirror;

@@ -111,7 +111,8 @@ TEST(UserDocumentTest, LoggedAnswersHideTokenAndCookieValues) {
        R"({"data":{"token_list":[{"value":"***"},["***","***","***"],[]],"email":"e"}})"},
       {R"({"users":[{"token_id":"SECRET","email":"e"},{"name":"n"}]})",
        R"({"users":[{"token_id":"***","email":"e"},{"name":"n"}]})"},
-      {R"({"a":{"b":{"c":{"AccessToken":{"raw":["SECRET"]}}}}})", R"({"a":{"b":{"c":{"AccessToken":{"raw":["***"]}}}}})"},
+      {R"({"a":{"b":{"c":{"AccessToken":{"raw":["SECRET"]}}}}})",
+       R"({"a":{"b":{"c":{"AccessToken":{"raw":["***"]}}}}})"},
       {R"({"token_id":12345,"count":3})", R"({"token_id":"***","count":3})"},
   };
   for (const auto& c : cases) EXPECT_EQ(RedactedForLog(c.answer), c.logged) << c.answer;
