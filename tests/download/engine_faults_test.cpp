@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <cstdlib>
 #include <set>
 #include <optional>
 #include <string>
