@@ -22,7 +22,8 @@ struct Deployment {
   // Scheme and host of the web site, no trailing "/": privacy, terms and home
   // pages.
   std::string site_base_url;
-  // Scheme and host of the thank-you pages, which are plain http.
+  // Scheme and host of the thank-you pages, no trailing "/". Their address
+  // carries the user token: https wherever the pages are not on loopback.
   std::string thank_you_base_url;
 
   // The statistics endpoint by the region of the system language; full

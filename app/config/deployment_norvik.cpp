@@ -1,5 +1,6 @@
-// The maker's deployment: every service on the maker's HTTPS hosts; only the
-// thank-you pages are plain http.
+// The maker's deployment: every service and page on the maker's HTTPS hosts.
+// The thank-you address carries the user token (client_t), so it is HTTPS
+// like the rest.
 #include "app/config/deployment.h"
 
 namespace {
@@ -9,7 +10,7 @@ Deployment MakeNorvikDeployment() {
   d.name = "norvik";
   d.web_domain = "www.norvik-ai.com";
   d.site_base_url = "https://www.norvik-ai.com";
-  d.thank_you_base_url = "http://www.norvik-ai.com";
+  d.thank_you_base_url = "https://www.norvik-ai.com";
   d.stats_url_default = "https://api.norvik-ai.com/api/common_json_post/";
   d.stats_url_german = "https://api-de.norvik-ai.com/api/common_json_post/";
   d.stats_url_japanese = "https://api-jp.norvik-ai.com/api/common_json_post/";

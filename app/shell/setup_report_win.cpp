@@ -10,6 +10,7 @@
 #include "common/log/ilog.h"
 #include "common/system/path_join.h"
 #include "report/session/report_session.h"
+#include "report/token/token_cache.h"
 #include "ui/text/localisation.h"
 
 void SetupDlg::PrepareStatistics() {
@@ -37,6 +38,9 @@ void SetupDlg::PrepareStatistics() {
   FillSystemFacts(&record);
   setup.token.service_url = CurrentDeployment().user_profile_url;
   setup.token.test_service_url = CurrentDeployment().user_profile_test_url;
+  // The maker's programs share the user-token cache in the user's own
+  // application data; the current folder (usually Downloads) is never read.
+  setup.token.cache_folder = MakerTokenCacheFolder(GetCompanyNameW());
   setup.install_folder = install_path_;
   report_session_ = std::make_unique<ReportSession>(std::move(setup));
   report_session_->StartStartReport();

@@ -170,7 +170,7 @@ bool DownloaderCurl::FetchConfigFile(const std::string& url, const ProxySettings
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &cancelled_);
-  ApplyFileTransferOptions(h, kMetaUserAgent);
+  ApplyFileTransferOptions(h, url, kMetaUserAgent);
   ApplyTrustedCa(h, settings_.trusted_ca_file);
   ApplyProxy(h, proxy);
   const CURLcode result = curl_easy_perform(h);

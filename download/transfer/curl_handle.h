@@ -27,11 +27,29 @@ void EnsureCurlReady();
 // of the engine keeps them on; plain http:// addresses are not affected.
 void RequireVerifiedPeer(CURL* handle);
 
-// RequireVerifiedPeer, and the transfer (and every redirect it follows)
-// limited to http and https: a manifest or a redirect that names file://,
-// ftp:// or any other scheme can make the engine read or write nothing
-// else. Every transfer of the engine uses it.
-void ApplySecureTransport(CURL* handle);
+// At most this many redirects per transfer: mirrors and CDNs use one or
+// two; a loop between servers ends here instead of at the time-out.
+constexpr long kMaxRedirects = 5;
+
+// The schemes a redirect may lead to from a transfer that started at
+// `start_url`: "https" for an https:// start (any case), "http,https"
+// otherwise. A redirect from https to http would send the request again in
+// the clear, where anyone on the path can read it and answer in the
+// server's name; from http to https only gains.
+const char* RedirectProtocolsFor(const std::string& start_url);
+
+// RequireVerifiedPeer, the transfer limited to http and https (a manifest or
+// a redirect that names file://, ftp:// or any other scheme can make the
+// engine read or write nothing else), and redirects limited as
+// RedirectProtocolsFor(start_url) says. It follows none by itself: see
+// FollowRedirectsFrom. Every transfer of the engine uses it.
+void ApplySecureTransport(CURL* handle, const std::string& start_url);
+
+// The one way a transfer of this program follows redirects: on, at most
+// kMaxRedirects of them, never from https to http (RedirectProtocolsFor). A
+// refused redirect ends the transfer with CURLE_UNSUPPORTED_PROTOCOL before
+// anything is sent to the refused address.
+void FollowRedirectsFrom(CURL* handle, const std::string& start_url);
 
 // A transfer-progress callback (CURLOPT_XFERINFOFUNCTION) that aborts the
 // transfer as soon as the flag its data points at (a std::atomic<bool>, or

@@ -12,15 +12,15 @@ namespace {
 constexpr long kHttpPartialContent = 206;
 }  // namespace
 
-void ApplyFileTransferOptions(CURL* handle, const char* user_agent) {
+void ApplyFileTransferOptions(CURL* handle, const std::string& url, const char* user_agent) {
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimitBytes);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
   curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent);
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-  ApplySecureTransport(handle);
+  ApplySecureTransport(handle, url);
+  FollowRedirectsFrom(handle, url);
 }
 
 RangeTransfer::RangeTransfer(DownloadItemPtr item, ITransferOwner& owner) : item_(std::move(item)), owner_(owner) {}
@@ -39,7 +39,7 @@ bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size, co
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
   // A 4xx/5xx answer fails the range, so the dispatcher hands it to another
   // mirror instead of writing the error page.
-  ApplyFileTransferOptions(h, kRangeUserAgent);
+  ApplyFileTransferOptions(h, item_->url, kRangeUserAgent);
   ApplyTrustedCa(h, ca_file);
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   const uint64_t last = item_->end.load();
@@ -47,7 +47,6 @@ bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size, co
     char range[64];
     std::snprintf(range, sizeof range, "%" PRIu64 "-%" PRIu64, item_->start, last);
     curl_easy_setopt(h, CURLOPT_RANGE, range);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   }
   ApplyProxy(h, proxy);
   return true;

@@ -41,12 +41,13 @@ constexpr long kTransferTimeoutSeconds = 20000;
 constexpr long kReceiveBufferBytes = 256 * 1024;
 
 // Options every file transfer of the engine shares (ranges and the
-// manifest): signals off (the handle runs on an engine thread), the
-// low-speed and total bounds above, `user_agent`, redirects followed, an
-// error answer failing the transfer (an error page is not file data), and
-// the secure transport of curl_handle.h (http and https only, verified TLS
-// peers).
-void ApplyFileTransferOptions(CURL* handle, const char* user_agent);
+// manifest), for a handle whose URL is `url`: signals off (the handle runs on
+// an engine thread), the low-speed and total bounds above, `user_agent`,
+// redirects followed as FollowRedirectsFrom allows (never from https to
+// http), an error answer failing the transfer (an error page is not file
+// data), and the secure transport of curl_handle.h (http and https only,
+// verified TLS peers).
+void ApplyFileTransferOptions(CURL* handle, const std::string& url, const char* user_agent);
 
 class RangeTransfer {
  public:

@@ -15,7 +15,7 @@ void ApplyProbeOptions(CURL* handle, const std::string& url, const RequestLimits
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_s);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT, limits.total_timeout_s);
-  ApplySecureTransport(handle);
+  ApplySecureTransport(handle, url);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
@@ -40,7 +40,7 @@ int64_t GetDownloadFileLenth(const std::string& url, const RequestLimits& limits
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &DiscardBody);
     curl_easy_setopt(h, CURLOPT_USERAGENT, kMetaUserAgent);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    FollowRedirectsFrom(h, url);
     // An error page's length is not the file's size.
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     if (connection) connection(h);

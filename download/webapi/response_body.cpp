@@ -2,14 +2,20 @@
 
 namespace {
 
-size_t AppendToText(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+size_t AppendWithinLimit(char* data, size_t size, size_t count, void* target) {
+  auto* body = static_cast<ResponseBody*>(target);
+  const size_t bytes = size * count;
+  if (bytes > body->limit - body->text.size()) {
+    body->too_long = true;
+    return 0;  // fewer bytes than given: libcurl aborts the transfer
+  }
+  body->text.append(data, bytes);
+  return bytes;
 }
 
 }  // namespace
 
-void CollectBodyInto(CURL* handle, std::string* body) {
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, AppendToText);
+void CollectBodyInto(CURL* handle, ResponseBody* body) {
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, AppendWithinLimit);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, body);
 }

@@ -108,7 +108,7 @@ bool WebApiClient::PostOnce() {
   if (!handle_) return false;
   CURL* handle = handle_.get();
   curl_easy_reset(handle);
-  response_.clear();
+  response_.Clear();
   ApplyTransferOptions(handle);
 
   CurlMime form(curl_mime_init(handle));
@@ -124,7 +124,8 @@ bool WebApiClient::PostOnce() {
   const CURLcode result = curl_easy_perform(handle);
   curl_easy_setopt(handle, CURLOPT_MIMEPOST, nullptr);
   if (result != CURLE_OK) {
-    error_text_ = curl_easy_strerror(result);
+    error_text_ = response_.too_long ? "answer longer than " + std::to_string(response_.limit) + " bytes"
+                                     : curl_easy_strerror(result);
     Diagnose("error curl post: " + error_text_ + "\n");
     return false;
   }

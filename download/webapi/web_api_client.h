@@ -3,7 +3,8 @@
 // from one regional server to the next until one completes the request. A
 // completed request counts as success whatever its HTTP status (the status
 // is only written to the diagnostic output); a transport failure takes that
-// server out of the choice and tries the next.
+// server out of the choice and tries the next. An answer longer than
+// kJsonAnswerLimit counts as a transport failure.
 //
 // HTTPS peers and host names are always verified. With certificate checking
 // asked for, a bundle file from the program's folder is used when one exists
@@ -22,6 +23,7 @@
 #include "common/system/scoped_handle.h"
 #include "download/transfer/curl_handle.h"
 #include "download/webapi/api_host_picker.h"
+#include "download/webapi/response_body.h"
 
 // Deployment values: the regional API bases ("https://" + host + "/api/"),
 // the one base of the test servers, the certificate bundle names and the
@@ -69,7 +71,9 @@ class WebApiClient {
 
   const std::string& ErrorText() const { return error_text_; }
   const std::string& CurrentUrl() const { return current_url_; }
-  const std::string& Response() const { return response_; }
+  // The last answer's body (at most kJsonAnswerLimit bytes: a longer one
+  // fails its post).
+  const std::string& Response() const { return response_.text; }
   const ApiHostPicker& Picker() const { return picker_; }
 
   // The certificate file to use: the first existing of the program folder +
@@ -89,7 +93,7 @@ class WebApiClient {
   std::string current_url_;
   std::string user_agent_ = "Tesmar";
   std::string certificate_file_;
-  std::string response_;
+  ResponseBody response_;
   WebApiProgress progress_;
   std::string error_text_;
   WebApiServers servers_;

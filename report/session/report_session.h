@@ -24,6 +24,7 @@
 //        FillSystemFacts(&r);  // machine id, Windows name, 64-bit Windows, locale language
 //        setup.token.service_url = CurrentDeployment().user_profile_url;
 //        setup.token.test_service_url = CurrentDeployment().user_profile_test_url;
+//        setup.token.cache_folder = MakerTokenCacheFolder(config.GetCompanyNameW());
 //        setup.install_folder = InstallPath;  // where the token checker looks
 //        session = std::make_unique<ReportSession>(std::move(setup));
 //        session->StartStartReport();

@@ -24,7 +24,7 @@ struct WebStatsConfig {
   std::string account;         // empty in the setup
   std::string machine_id;
   std::string domain;            // the maker's web domain
-  std::wstring cache_folder;     // empty: the process's current folder
+  std::wstring cache_folder;     // absolute; empty or relative: no cache (token_cache.h)
   std::string language_code;     // "JPN", "GER" or "ENU"; not sent with the document request
   bool write_cache = false;      // the setup only reads the cache
   bool use_test_service = false;

@@ -19,7 +19,9 @@
 struct TokenServiceSetup {
   std::string service_url;       // full "/api/user/info" address
   std::string test_service_url;  // the same on the service's test host
-  std::wstring cache_folder;     // empty: the current folder (as the setup does)
+  // Where the cache is read: the setup gives MakerTokenCacheFolder(company);
+  // empty means no cache (never the current folder).
+  std::wstring cache_folder;
   long transfer_timeout_seconds = 20;
   // How often FetchUserDocument looks whether the client has finished.
   std::chrono::milliseconds finished_poll{200};

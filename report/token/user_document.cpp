@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 
 #include "report/record/json_object.h"
 
@@ -27,18 +26,24 @@ bool IsSecretName(const char* name) {
   return lower.find("token") != std::string::npos || lower.find("cookie") != std::string::npos;
 }
 
-void RedactSecrets(cJSON* item) {
-  std::vector<std::string> secret_names;
-  for (cJSON* child = item != nullptr ? item->child : nullptr; child != nullptr; child = child->next) {
-    if (IsSecretName(child->string) && !cJSON_IsObject(child) && !cJSON_IsArray(child)) {
-      secret_names.push_back(child->string);
-    } else {
-      RedactSecrets(child);
+// A copy of `item` for the log. Below a secret-named member every value is
+// replaced by "***", whatever container holds it and however deep: a
+// service may send its tokens as a list or an object, and the log is read by
+// people who must not see them. Names and the shape stay, for diagnosis.
+JsonPtr RedactedCopy(const cJSON* item, bool masked) {
+  if (cJSON_IsObject(item) || cJSON_IsArray(item)) {
+    JsonPtr copy(cJSON_IsObject(item) ? cJSON_CreateObject() : cJSON_CreateArray());
+    for (const cJSON* child = item->child; child != nullptr; child = child->next) {
+      JsonPtr value = RedactedCopy(child, masked || IsSecretName(child->string));
+      if (cJSON_IsObject(item)) {
+        cJSON_AddItemToObject(copy.get(), child->string, value.release());
+      } else {
+        cJSON_AddItemToArray(copy.get(), value.release());
+      }
     }
+    return copy;
   }
-  for (const std::string& name : secret_names) {
-    cJSON_ReplaceItemInObjectCaseSensitive(item, name.c_str(), cJSON_CreateString("***"));
-  }
+  return JsonPtr(masked ? cJSON_CreateString("***") : cJSON_Duplicate(item, false));
 }
 
 }  // namespace
@@ -68,6 +73,6 @@ bool IsRecentUpdate(const std::string& update_time, const boost::gregorian::date
 std::string RedactedForLog(const std::string& answer) {
   JsonPtr parsed = ParseJson(answer);
   if (!parsed) return "(" + std::to_string(answer.size()) + " bytes, not JSON)";
-  RedactSecrets(parsed.get());
-  return PrintJson(parsed.get());
+  JsonPtr redacted = RedactedCopy(parsed.get(), false);
+  return PrintJson(redacted.get());
 }

@@ -27,7 +27,8 @@ std::string UpdateTimeText(const boost::gregorian::date& day);
 // `today`; false for an empty or unreadable text.
 bool IsRecentUpdate(const std::string& update_time, const boost::gregorian::date& today);
 
-// An answer as it may appear in a log: the values of every member whose name
-// contains "token" or "cookie" (any case, at any depth) are replaced by
-// "***"; text that is not JSON is described by its length only.
+// An answer as it may appear in a log: under every member whose name
+// contains "token" or "cookie" (any case, at any depth) every value, also
+// inside its arrays and objects, is replaced by "***"; text that is not JSON
+// is described by its length only.
 std::string RedactedForLog(const std::string& answer);

@@ -215,12 +215,13 @@ bool WebStatsManager::PostUserInfoRequest(const std::string& account, std::strin
       UserInfoRequest{config_.machine_id, account, config_.domain, config_.application_id, config_.platform});
   EnsureCurlReady();
   CURLcode result = CURLE_FAILED_INIT;
-  for (int attempt = 0; attempt < config_.transfer_attempts && !stopping_; ++attempt) {
+  ResponseBody response;
+  for (int attempt = 0; attempt < config_.transfer_attempts && !stopping_ && !response.too_long; ++attempt) {
     CurlEasy curl(curl_easy_init());
     if (!curl) break;
     CurlList headers(curl_slist_append(nullptr, "Content-Type: application/json"));
     curl_slist_append(headers.get(), "charsets: utf-8");
-    answer->clear();
+    response.Clear();
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
@@ -234,9 +235,17 @@ bool WebStatsManager::PostUserInfoRequest(const std::string& account, std::strin
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, AbortWhenStopped);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &stopping_);
     RequireVerifiedPeer(curl.get());
-    CollectBodyInto(curl.get(), answer);
+    CollectBodyInto(curl.get(), &response);
     result = curl_easy_perform(curl.get());
-    if (result == CURLE_OK) return true;
+    if (result == CURLE_OK) {
+      *answer = std::move(response.text);
+      return true;
+    }
+  }
+  // An over-long answer is not asked for again: the service would send the
+  // same.
+  if (response.too_long) {
+    Log("Web stats answer longer than %s bytes: refused.\n", std::to_string(response.limit).c_str());
   }
   Log("error curl post: %s\n", curl_easy_strerror(result));
   return false;

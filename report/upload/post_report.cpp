@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/log/ilog.h"
 #include "common/text/text_convert.h"
 #include "download/transfer/curl_handle.h"
 #include "download/webapi/form_parts.h"
@@ -40,7 +41,7 @@ bool PostReport(const std::string& endpoint, const std::string& index, const std
   }
 
   const std::string url = endpoint + "?index=" + index;
-  std::string body;
+  ResponseBody body;
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, form.get());
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
@@ -49,6 +50,10 @@ bool PostReport(const std::string& endpoint, const std::string& index, const std
   curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, options.connect_timeout_seconds);
   RequireVerifiedPeer(curl.get());
   CollectBodyInto(curl.get(), &body);
-  if (curl_easy_perform(curl.get()) != CURLE_OK) return false;
-  return IsDeliveredAnswer(body);
+  const CURLcode result = curl_easy_perform(curl.get());
+  if (body.too_long) {
+    LogPrintf("Report answer longer than %s bytes: not delivered.\n", std::to_string(body.limit).c_str());
+  }
+  if (result != CURLE_OK) return false;
+  return IsDeliveredAnswer(body.text);
 }

@@ -115,8 +115,12 @@ std::string NginxMirror::WriteConfig() const {
          << "    ssl_certificate_key " << Quoted(options_.tls_key) << ";\n";
   }
   conf << "    location = /flag.php { default_type text/plain; alias " << Quoted(dir + "/flag.txt") << "; }\n"
-       << "    location = /download/" << options_.package_name << " {\n"
-       << "      alias " << Quoted(options_.package_path) << ";\n";
+       << "    location = /download/" << options_.package_name << " {\n";
+  if (options_.redirect_url.empty()) {
+    conf << "      alias " << Quoted(options_.package_path) << ";\n";
+  } else {
+    conf << "      return 302 " << Quoted(options_.redirect_url) << ";\n";
+  }
   if (options_.limit_rate > 0) conf << "      limit_rate " << options_.limit_rate << ";\n";
   conf << "    }\n"
        << "    location / { return 404; }\n"

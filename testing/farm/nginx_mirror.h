@@ -36,6 +36,9 @@ struct NginxMirrorOptions {
   // instead of HTTP; set `port` too (443 for the usual URL).
   std::string tls_certificate{};
   std::string tls_key{};
+  // Set: "/download/<name>" answers 302 with this Location instead of the
+  // file (a mirror that hands its clients on to another address).
+  std::string redirect_url{};
 };
 
 class NginxMirror {

@@ -12,7 +12,17 @@ struct JsonDeleter {
 };
 using Json = std::unique_ptr<cJSON, JsonDeleter>;
 
+// Far past any limit a client may set for a JSON answer (1 MiB and less).
+constexpr size_t kOversizedPaddingBytes = 4u << 20;
+
 ServiceAnswer Json200(const std::string& body) { return ServiceAnswer{200, "application/json", body, 0}; }
+
+// The usual answer behind megabytes of JSON whitespace: still a valid answer
+// for a client that reads it whole, so only a bound on its length refuses it.
+ServiceAnswer Oversized(ServiceAnswer answer) {
+  answer.body.insert(0, kOversizedPaddingBytes, ' ');
+  return answer;
+}
 ServiceAnswer Hang() { return ServiceAnswer{0, "", "", 0}; }
 ServiceAnswer ServerError() { return ServiceAnswer{500, "text/html", "<html>Internal Server Error</html>", 0}; }
 
@@ -56,6 +66,7 @@ ServiceAnswer StatsAnswer(const ServiceOptions& options, const HttpRequest&, con
   if (options.mode == "http-500") return ServerError();
   ServiceAnswer accept = Json200("{\"result\":{\"res\":true}}");
   if (options.mode == "slow") accept.delay_ms = options.delay_ms;
+  if (options.mode == "oversized") return Oversized(accept);
   return accept;
 }
 
@@ -65,14 +76,16 @@ ServiceAnswer ProfileAnswer(const ServiceOptions& options, const HttpRequest&) {
   if (options.mode == "cscode1") return Json200("{\"cscode\":1}");
   const std::string user_info = "\"user_info\":{\"token_id\":" + JsonText(options.token) + ",\"email\":\"\"}";
   if (options.mode == "no-version") return Json200("{\"cscode\":0,\"data\":{" + user_info + "}}");
-  return Json200("{\"cscode\":0,\"data\":{\"api_version\":" + std::to_string(options.api_version) + "," +
-                 user_info + "}}");
+  const ServiceAnswer ok = Json200("{\"cscode\":0,\"data\":{\"api_version\":" +
+                                   std::to_string(options.api_version) + "," + user_info + "}}");
+  return options.mode == "oversized" ? Oversized(ok) : ok;
 }
 
 ServiceAnswer WebApiAnswer(const ServiceOptions& options, const HttpRequest&) {
   if (options.mode == "hang") return Hang();
   if (options.mode == "http-500") return ServerError();
-  return Json200("{\"result\":\"ok\",\"region\":" + JsonText(options.label) + "}");
+  const ServiceAnswer ok = Json200("{\"result\":\"ok\",\"region\":" + JsonText(options.label) + "}");
+  return options.mode == "oversized" ? Oversized(ok) : ok;
 }
 
 }  // namespace testservices

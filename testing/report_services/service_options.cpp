@@ -22,9 +22,10 @@ bool ParseService(const std::string& text, Service* service) {
 }  // namespace
 
 const std::vector<std::string>& ModesOf(Service service) {
-  static const std::vector<std::string> stats = {"accept", "reject", "not-json", "http-500", "slow", "hang"};
-  static const std::vector<std::string> profile = {"ok", "cscode1", "no-version", "http-500", "hang"};
-  static const std::vector<std::string> webapi = {"ok", "http-500", "hang", "off"};
+  static const std::vector<std::string> stats = {"accept", "reject",   "not-json", "http-500",
+                                                 "slow",   "hang",     "oversized"};
+  static const std::vector<std::string> profile = {"ok", "cscode1", "no-version", "http-500", "hang", "oversized"};
+  static const std::vector<std::string> webapi = {"ok", "http-500", "hang", "off", "oversized"};
   switch (service) {
     case Service::Stats:
       return stats;

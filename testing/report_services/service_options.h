@@ -8,10 +8,12 @@
 //
 // Modes by service (default first):
 //   stats:   accept, reject ({"result":{"res":false}}), not-json, http-500,
-//            slow (accept after --delay-ms), hang (read, never answer)
+//            slow (accept after --delay-ms), hang (read, never answer),
+//            oversized (accept behind 4 MiB of JSON whitespace)
 //   profile: ok (cscode 0 with data), cscode1, no-version (data without
-//            "api_version"), http-500, hang
-//   webapi:  ok, http-500, hang, off (bound but refusing: switched off)
+//            "api_version"), http-500, hang, oversized (ok, padded likewise)
+//   webapi:  ok, http-500, hang, off (bound but refusing: switched off),
+//            oversized (ok, padded likewise)
 //
 // Pure parsing; any thread.
 #include <string>

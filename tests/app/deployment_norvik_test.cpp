@@ -1,5 +1,6 @@
-// The maker's deployment: every service on its HTTPS hosts, the thank-you
-// pages on plain http, one statistics host per language region.
+// The maker's deployment: every service and page on its HTTPS hosts (the
+// thank-you address carries the user token), one statistics host per
+// language region.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -14,19 +15,24 @@ bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0; }
 
 TEST(NorvikDeploymentTest, IsLinked) { EXPECT_EQ(CurrentDeployment().name, "norvik"); }
 
-TEST(NorvikDeploymentTest, EveryServiceButTheThankYouPagesIsHttps) {
+TEST(NorvikDeploymentTest, EveryServiceAndPageIsHttps) {
   const Deployment& d = CurrentDeployment();
   for (const std::string* url :
-       {&d.site_base_url, &d.stats_url_default, &d.stats_url_german, &d.stats_url_japanese, &d.user_profile_url,
-        &d.user_profile_test_url, &d.web_api_base_enu, &d.web_api_base_ger, &d.web_api_base_jpn,
-        &d.web_api_base_test, &d.cdn_base_url}) {
+       {&d.site_base_url, &d.thank_you_base_url, &d.stats_url_default, &d.stats_url_german, &d.stats_url_japanese,
+        &d.user_profile_url, &d.user_profile_test_url, &d.web_api_base_enu, &d.web_api_base_ger,
+        &d.web_api_base_jpn, &d.web_api_base_test, &d.cdn_base_url}) {
     EXPECT_TRUE(IsHttps(*url)) << *url;
   }
   for (const std::string& mirror : d.mirror_base_urls) EXPECT_TRUE(IsHttps(mirror)) << mirror;
   EXPECT_TRUE(IsHttps(GetPrivacyUrl()));
   EXPECT_TRUE(IsHttps(GetTermsUrl()));
   EXPECT_EQ(GetHomeUrl(), "https://www.norvik-ai.com/?s=norvik_screen_recorder&v=");
-  EXPECT_EQ(GetThankYouUrlAlt().rfind("http://www.norvik-ai.com/thankyou.htm?", 0), 0u);
+  for (const std::string& thank_you :
+       {GetThankYouUrl(), GetThankYouUrlX64(), GetThankYouUrlCompanion(), GetThankYouUrlCompanionX64(),
+        GetThankYouUrlAlt(), GetThankYouUrlAltX64(), GetThankYouUrlAuto(), GetThankYouUrlAutoX64(),
+        GetThankYouUrlCompanionAlt(), GetThankYouUrlCompanionAltX64()}) {
+    EXPECT_EQ(thank_you.rfind("https://www.norvik-ai.com/", 0), 0u) << thank_you;
+  }
 }
 
 TEST(NorvikDeploymentTest, ThreeStatisticsRegions) {

@@ -44,7 +44,6 @@ TEST(DeploymentShapeTest, SiteAddressesHaveNoTrailingSlash) {
     EXPECT_TRUE(IsWebAddress(*url)) << *url;
     EXPECT_FALSE(EndsWith(*url, "/")) << *url;
   }
-  EXPECT_TRUE(StartsWith(d.thank_you_base_url, "http://"));
 }
 
 // An empty marker would make every URL a CDN URL.

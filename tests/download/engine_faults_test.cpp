@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <cstdlib>
 #include <set>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "download/engine/idownloader.h"
 #include "testing/farm/mirror_farm.h"
 #include "testing/farm/scratch_dir.h"
+#include "testing/farm/tls_certificate.h"
 #include "tests/download/engine_farm_run.h"
 #include "tests/download/engine_test_support.h"
 
@@ -387,19 +387,6 @@ class UncheckedMirrorSelector final : public IMirrorSelector {
   }
 };
 
-// A certificate authority and a server certificate for `address`, made with
-// the openssl command line in `dir`; false when openssl failed.
-bool MakeServerCertificate(const std::string& dir, const std::string& address) {
-  const std::string commands =
-      "cd '" + dir + "' && "
-      "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=NorvikTestCA && "
-      "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=" + address + " && "
-      "printf 'subjectAltName=IP:" + address + "\\n' > san.ext && "
-      "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
-      "-extfile san.ext";
-  return std::system(("(" + commands + ") >/dev/null 2>&1").c_str()) == 0;
-}
-
 // TLS peers are verified: an HTTPS mirror whose certificate comes from an
 // issuer nobody trusts gets no byte into the file, and its ranges are handed
 // to the other mirrors; once the engine trusts that issuer, the mirror
@@ -411,13 +398,14 @@ TEST(EngineFaults, HttpsMirrorIsUsedOnlyWhenItsIssuerIsTrusted) {
   MirrorFarm farm(testfarm::AddressBlock::ForSuite(kUntrustedTlsBlock), options);
   testfarm::ScratchDir scratch("engine-untrusted-tls");
   const std::string address = farm.Block().Host(20);
-  ASSERT_TRUE(MakeServerCertificate(scratch.Path(), address));
+  testfarm::TestCertificates certificates;
+  ASSERT_TRUE(testfarm::MakeTestCertificates(scratch.Path(), {address}, &certificates));
   testfarm::NginxMirrorOptions tls;
   tls.address = address;
   tls.port = 443;
   tls.package_path = farm.Package().Path();
-  tls.tls_certificate = scratch.File("server.pem");
-  tls.tls_key = scratch.File("server.key");
+  tls.tls_certificate = certificates.certificate_file;
+  tls.tls_key = certificates.key_file;
   testfarm::NginxMirror https_mirror(tls);
   const std::vector<std::string> urls = {https_mirror.Url(), farm.Url(0), farm.Url(1)};
   const std::string manifest =
@@ -440,7 +428,7 @@ TEST(EngineFaults, HttpsMirrorIsUsedOnlyWhenItsIssuerIsTrusted) {
 
   testfarm::ScratchDir trusted_scratch("engine-trusted-tls");
   DownloaderSettings trusting;
-  trusting.trusted_ca_file = scratch.File("ca.pem");
+  trusting.trusted_ca_file = certificates.ca_file;
   FarmRun trusted;
   Download(farm, manifest, trusted_scratch, &trusted, trusting);
   ExpectVerified(farm, trusted);

@@ -1,6 +1,7 @@
 // The web API client against three regional test servers: which server a
 // request goes to, fail-over in list order after transport failures, an
-// HTTP error that counts as success, and the request address.
+// HTTP error that counts as success, the request address, and the bound on
+// an answer's length.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,6 +118,21 @@ TEST_F(WebApiClientTest, NoServerLeftFailsWithTheLastErrorText) {
   EXPECT_EQ(diagnostics_.back(), "Error: there is no available url");
   EXPECT_FALSE(client.ErrorText().empty());
   EXPECT_EQ(regions_[1]->Requests().size(), 1u);  // the hanging one was reached once
+}
+
+// An answer past its bound (a valid one behind megabytes of padding) is a
+// failed post: that server is left, the next one answers.
+TEST_F(WebApiClientTest, AnAnswerPastItsBoundFailsOverToTheNextServer) {
+  StartRegions("ok", "oversized", "ok");
+  WebApiClient client("token", "GER", false, Servers());
+  client.SetDiagnostics(Collect());
+  ASSERT_TRUE(client.PostWithFailover());
+  // Asserted first: a client that took the padded answer would print it whole.
+  ASSERT_EQ(client.CurrentUrl(), regions_[0]->Url("/api/token/"));
+  EXPECT_EQ(client.Response(), R"({"result":"ok","region":"ENU"})");
+  ASSERT_EQ(diagnostics_.size(), 1u);
+  EXPECT_EQ(diagnostics_[0], "error curl post: answer longer than 1048576 bytes\n");
+  EXPECT_EQ(RequestsTo(1), 1u);
 }
 
 TEST_F(WebApiClientTest, FileFieldsSendTheFileWithItsName) {

@@ -1,6 +1,6 @@
 // Posting reports to the test statistics endpoint: the request's address and
-// parts, the file part, and the retries that stop at the first delivered
-// answer and reach ten otherwise.
+// parts, the file part, the retries that stop at the first delivered answer
+// and reach ten otherwise, and the bound on the answer's length.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +19,7 @@ using testservices::TestService;
 constexpr int kPostBlock = 150;
 constexpr int kRetryBlock = 151;
 constexpr int kTimeoutBlock = 152;
+constexpr int kLongAnswerBlock = 158;
 
 constexpr char kDocument[] = R"({"user_info":{},"app":{},"install":{"install_status":"start"}})";
 
@@ -86,6 +87,17 @@ TEST_F(ReportUploadTest, AServerThatNeverAnswersCostsOneTimeOutPerPost) {
   const auto elapsed = std::chrono::steady_clock::now() - before;
   EXPECT_LT(elapsed, std::chrono::seconds(5));
   EXPECT_EQ(reporttest::WaitForRequests(stats, 1).size(), 1u);
+}
+
+// An answer is read into memory only up to its bound: a "delivered" answer
+// behind megabytes of padding is not delivered, and says so in the log.
+TEST_F(ReportUploadTest, AnAnswerPastItsBoundIsNotDelivered) {
+  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kLongAnswerBlock);
+  TestService stats({"stats", block.Host(20), "oversized", {}});
+  reporttest::CapturedLog log;
+  EXPECT_FALSE(PostReport(stats.Url("/api/"), kReportIndex, kDocument, std::string(), std::wstring()));
+  EXPECT_TRUE(log.Contains("Report answer longer than 1048576 bytes: not delivered.")) << log.Lines().size();
+  EXPECT_EQ(stats.Requests().size(), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 # store in DIR/<name>, and returns once all answer:
 #   .20 stats-accept   .21 stats-reject   .22 stats-hang   .23 profile (ok)
 #   .24 webapi-enu     .25 webapi-ger (off)   .26 webapi-jpn
+#   .27 stats-oversized (a delivered answer behind 4 MiB of padding)
 # Each ends by itself after an hour should the stop step never run.
 # stop: ends them.
 set -euo pipefail
@@ -63,6 +64,7 @@ start() {
   start_service "$dir" "$block" "$program" 24 webapi-enu --service webapi --label ENU
   start_service "$dir" "$block" "$program" 25 webapi-ger --service webapi --label GER --mode off
   start_service "$dir" "$block" "$program" 26 webapi-jpn --service webapi --label JPN
+  start_service "$dir" "$block" "$program" 27 stats-oversized --service stats --mode oversized
 }
 
 case ${1:-} in

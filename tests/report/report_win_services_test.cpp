@@ -110,6 +110,15 @@ TEST_F(ReportWinServicesTest, RefusedReportsAreRetriedTenTimesAndASilentServerCo
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+// The Windows libcurl hands the write callback its blocks too: an answer
+// past its bound ends the post as not delivered.
+TEST_F(ReportWinServicesTest, AnAnswerPastItsBoundIsNotDelivered) {
+  const size_t before = LogLines("stats-oversized").size();
+  EXPECT_FALSE(PostReport(Host(27) + "/api/", "common_soft_install", R"({"user_info":{},"app":{},"install":{}})", "",
+                          std::wstring()));
+  EXPECT_EQ(LogLines("stats-oversized").size(), before + 1);
+}
+
 TEST_F(ReportWinServicesTest, WebApiFailsOverFromASwitchedOffRegion) {
   WebApiServers servers;
   servers.enu_base = Host(24) + "/api/";

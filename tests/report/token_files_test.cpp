@@ -39,12 +39,35 @@ TEST_F(TokenFilesTest, AFailedWriteLeavesThePreviousCache) {
   EXPECT_EQ(read, "{\"old\":1}");
 }
 
-TEST_F(TokenFilesTest, ATornOrMissingCacheIsNotTrusted) {
-  std::string read = "unchanged";
-  EXPECT_FALSE(ReadTokenCache(WidePathOf("missing"), &read));
-  Write("torn", "eyJhcGlfdmVyc2lvbi");  // cut in the middle of a group
-  EXPECT_FALSE(ReadTokenCache(WidePathOf("torn"), &read));
-  EXPECT_EQ(read, "unchanged");
+TEST_F(TokenFilesTest, ATornOrForeignCacheIsNotTrusted) {
+  const struct {
+    const char* name;
+    const char* content;  // nullptr: no file
+  } cases[] = {
+      {"missing", nullptr},
+      {"torn-in-a-group", "eyJhcGlfdmVyc2lvbi"},
+      // Valid Base64 of a cut document: {"api_version":1,"user_info":{"tok
+      {"torn-at-a-group", "eyJhcGlfdmVyc2lvbiI6MSwidXNlcl9pbmZvIjp7InRvaw=="},
+      {"not-base64", "{\"user_info\":{\"token_id\":\"T\"}}"},
+      {"json-text-not-object", "InRva2VuIg=="},  // "token"
+      {"json-array", "WyJ0b2tlbiJd"},            // ["token"]
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    if (c.content != nullptr) Write(c.name, c.content);
+    std::string read = "unchanged";
+    EXPECT_FALSE(ReadTokenCache(WidePathOf(c.name), &read)) << c.name;
+    EXPECT_EQ(read, "unchanged") << c.name;
+  }
+}
+
+// A cache folder that is empty or relative would be looked up in the current
+// folder (for a setup program: Downloads, where anyone's files land).
+TEST_F(TokenFilesTest, OnlyAnAbsoluteFolderNamesACache) {
+  EXPECT_EQ(TokenCachePath(L""), L"");
+  EXPECT_EQ(TokenCachePath(L"."), L"");
+  EXPECT_EQ(TokenCachePath(L"Downloads"), L"");
+  EXPECT_FALSE(TokenCachePath(folder_.wstring()).empty());
 }
 
 TEST(UserDocumentTest, UpdateTimeIsYearMonthNameDay) {
@@ -71,11 +94,30 @@ TEST(UserDocumentTest, RequestBodyIsTheTemplateWithVersionOne) {
             R"({"machine_id":"M", "email":"a\"b", "domain":"D", "app_id":"P", "app_platform":"x64", "app_version":"1"})");
 }
 
+// Everything under a member named like a token or cookie is masked, however
+// deep and in whatever container; other members keep their values.
 TEST(UserDocumentTest, LoggedAnswersHideTokenAndCookieValues) {
-  EXPECT_EQ(RedactedForLog(R"({"cscode":0,"data":{"user_info":{"token_id":"SECRET","new_token_id":"S2","email":"e"},"Cookie_Value":"C"}})"),
-            R"({"cscode":0,"data":{"user_info":{"token_id":"***","new_token_id":"***","email":"e"},"Cookie_Value":"***"}})");
+  const struct {
+    const char* answer;
+    const char* logged;
+  } cases[] = {
+      {R"({"cscode":0,"data":{"user_info":{"token_id":"SECRET","new_token_id":"S2","email":"e"},"Cookie_Value":"C"}})",
+       R"({"cscode":0,"data":{"user_info":{"token_id":"***","new_token_id":"***","email":"e"},"Cookie_Value":"***"}})"},
+      {R"({"cscode":1})", R"({"cscode":1})"},
+      {R"({"tokens":["SECRET","S2"]})", R"({"tokens":["***","***"]})"},
+      {R"({"cookie":{"id":"SECRET","age":5,"ok":true,"none":null}})",
+       R"({"cookie":{"id":"***","age":"***","ok":"***","none":"***"}})"},
+      {R"({"data":{"token_list":[{"value":"SECRET"},["S2",7,false],[]],"email":"e"}})",
+       R"({"data":{"token_list":[{"value":"***"},["***","***","***"],[]],"email":"e"}})"},
+      {R"({"users":[{"token_id":"SECRET","email":"e"},{"name":"n"}]})",
+       R"({"users":[{"token_id":"***","email":"e"},{"name":"n"}]})"},
+      {R"({"a":{"b":{"c":{"AccessToken":{"raw":["SECRET"]}}}}})",
+       R"({"a":{"b":{"c":{"AccessToken":{"raw":["***"]}}}}})"},
+      {R"({"token_id":12345,"count":3})", R"({"token_id":"***","count":3})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RedactedForLog(c.answer), c.logged) << c.answer;
   EXPECT_EQ(RedactedForLog("token=SECRET"), "(12 bytes, not JSON)");
-  EXPECT_EQ(RedactedForLog(R"({"cscode":1})"), R"({"cscode":1})");
 }
+
 
 }  // namespace

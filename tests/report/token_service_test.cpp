@@ -5,6 +5,8 @@
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 
+#include <filesystem>
+
 #include "report/record/json_object.h"
 #include "report/token/token_cache.h"
 #include "report/token/token_service.h"
@@ -50,6 +52,8 @@ TEST_F(TokenServiceTest, AnswersDecideTheDocumentAndWhatIsLogged) {
       {"no-version", "Parse api version failed,", false},
       {"http-500", "Get cscode from Web stats failed, (34 bytes, not JSON)", false},
       {"hang", "error curl post: Timeout was reached", false},
+      // A valid document behind 4 MiB of padding: past the answer's bound.
+      {"oversized", "Web stats answer longer than 1048576 bytes: refused.", false},
   };
   int octet = 20;
   for (const auto& c : cases) {
@@ -114,6 +118,58 @@ TEST_F(TokenServiceTest, CachedDocumentIsKeptThirtyDaysAndReplacedOnTheThirtyFir
     std::string still_cached;
     ASSERT_TRUE(ReadTokenCache(TokenCachePath(folder_.wstring()), &still_cached));
     EXPECT_EQ(still_cached, cached);
+  }
+}
+
+// The setup reads the cache only from the user's application data (company
+// folder), never from the folder it was started in: a cache planted beside a
+// downloaded setup program must not decide the user token. The planted one
+// is fresh (refreshed today, the service's format version, a token), so
+// where it is read it outweighs the service's own answer; a service that
+// answers without a document leaves whatever was read.
+TEST_F(TokenServiceTest, CacheIsReadFromTheUsersApplicationDataNotTheCurrentFolder) {
+  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kCacheBlock);
+  TestService answering({"profile", block.Host(22), "ok", {"--token", "service-token"}});
+  TestService silent({"profile", block.Host(23), "cscode1", {}});
+  const std::filesystem::path home = folder_ / "home";
+  const std::filesystem::path downloads = folder_ / "Downloads";
+  const std::filesystem::path app_data = home / "AppData" / "Roaming" / "NorvikAI";
+  std::filesystem::create_directories(downloads);
+  std::filesystem::create_directories(app_data);
+  const std::string today = boost::gregorian::to_simple_string(boost::gregorian::day_clock::local_day());
+  const std::string planted =
+      R"({"api_version":1,"user_info":{"token_id":"planted-token"},"update_time":")" + today + "\"}";
+  const std::string own = R"({"api_version":1,"user_info":{"token_id":"own-token"},"update_time":")" + today + "\"}";
+  ASSERT_TRUE(WriteTokenCache(TokenCachePath(downloads.wstring()), planted));
+
+  reporttest::ScopedEnvironment home_variable("HOME", home.string());
+  reporttest::ScopedCurrentFolder current(downloads);
+  ASSERT_EQ(MakerTokenCacheFolder(L"NorvikAI"), app_data.wstring());
+  const std::wstring maker_folder = MakerTokenCacheFolder(L"NorvikAI");
+  const struct {
+    const char* name;
+    const TestService& service;
+    std::wstring cache_folder;
+    bool own_cache_written;
+    const char* token;
+  } cases[] = {
+      {"no folder given, service answers", answering, L"", false, "service-token"},
+      {"no folder given, service silent", silent, L"", false, ""},
+      {"relative folder, service silent", silent, L".", false, ""},
+      {"application data without a cache", silent, maker_folder, false, ""},
+      {"application data with a cache", silent, maker_folder, true, "own-token"},
+      {"application data with a cache, service answers", answering, maker_folder, true, "own-token"},
+  };
+  for (const auto& c : cases) {
+    if (c.own_cache_written) {
+      ASSERT_TRUE(WriteTokenCache(TokenCachePath(app_data.wstring()), own));
+    }
+    TokenServiceSetup setup = SetupFor(c.service);
+    setup.cache_folder = c.cache_folder;
+    InstallReport report(reporttest::SampleSetup(), clock_.AsReportClock());
+    const std::string document = FetchUserDocument(report, setup);
+    EXPECT_EQ(KeptTokenId(), c.token) << c.name;
+    EXPECT_EQ(document.find("planted"), std::string::npos) << c.name;
   }
 }
 
