@@ -123,6 +123,7 @@ struct ExitMarks {
 };
 
 class ReportSession;
+class HeldFile;
 
 class SetupDlg : public CommonDlg {
  public:
@@ -207,11 +208,13 @@ class SetupDlg : public CommonDlg {
   // --- setup_install_win.cpp
   void StartInstallThread();
   void DoInstall();
-  bool RunDownload(const DownloadTarget& target, const std::string& manifest);
+  bool RunDownload(const DownloadTarget& target, const std::string& manifest, HeldFile* installer);
   std::shared_ptr<IDownloader> CurrentEngine() const;
   void RetireEngine();
   int OnEngineEvent(int32_t code, int32_t value, int32_t total);
-  void RunInstaller();
+  // Starts the installer held in `installer` elevated; the hold ends once the
+  // installer has started.
+  void RunInstaller(HeldFile* installer);
   void FinishInstallerRun(bool new_install, bool companion, bool created_page);
   // With "Start after install" checked: sets the product-start mark, starts
   // the product and closes the window with `close_reason`; else clears the mark.

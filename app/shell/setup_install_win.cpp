@@ -2,7 +2,6 @@
 // download engine, runs it elevated and silently, and follows its progress
 // through the shared progress page.
 #include <chrono>
-#include <filesystem>
 
 #include "app/config/deployment.h"
 #include "app/config/product_config_access.h"
@@ -14,11 +13,13 @@
 #include "app/shell/setup_dlg_win.h"
 #include "app/system/earlier_install.h"
 #include "app/system/folder_tree.h"
+#include "app/system/held_file.h"
 #include "app/system/shell_launch_win.h"
 #include "app/system/product_folders.h"
 #include "common/log/ilog.h"
 #include "common/system/clock.h"
 #include "common/text/text_convert.h"
+#include "download/manifest/manifest_loader.h"
 #include "download/mirrors/probing_mirror_selector.h"
 #include "ui/dialogs/message_box_layout.h"
 #include "ui/dialogs/message_boxes_win.h"
@@ -53,9 +54,38 @@ DownloaderSettings EngineSettings() {
   return settings;
 }
 
-bool FileExists(const std::wstring& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+// Holds the installer the engine has verified and checks it once more
+// through the hold: the engine let go of the file when it ended, and from
+// here until the installer's start nobody may change it.
+HeldCheckResult HoldDownloadedInstaller(const std::wstring& path, const std::string& manifest, HeldFile* held) {
+  const std::optional<std::string> digest = ManifestFileDigest(manifest);
+  if (!digest) {
+    HeldCheckResult result;
+    result.check = HeldCheck::Differs;
+    return result;
+  }
+  return HoldMatchingFile(path, *digest, held);
+}
+
+void LogHoldFailure(const HeldCheckResult& hold) {
+  switch (hold.check) {
+    case HeldCheck::CannotHold:
+      LogPrintf("Install File Check FAILED : cannot hold the installer, last error = %d.\n", hold.system_error);
+      break;
+    case HeldCheck::Unreadable:
+      LogPrintf("Install File Check FAILED : cannot read the held installer.\n");
+      break;
+    case HeldCheck::Differs:
+      if (hold.digest.empty()) {
+        LogPrintf("Install File Check FAILED : the manifest gives no MD5 of the installer.\n");
+      } else {
+        LogPrintf("Install File Check FAILED : the installer changed after its download (MD5 %s).\n",
+                  hold.digest.c_str());
+      }
+      break;
+    case HeldCheck::Matches:
+      break;
+  }
 }
 
 }  // namespace
@@ -154,12 +184,15 @@ void SetupDlg::DoInstall() {
     SetPage(kPageFailed);
     return;
   }
-  if (RunDownload(target, manifest)) RunInstaller();
+  // Held from its check until the installer has started (RunInstaller ends
+  // the hold then); released at the latest when this flow ends.
+  HeldFile installer;
+  if (RunDownload(target, manifest, &installer)) RunInstaller(&installer);
 }
 
 // Steps of the online flow from the engine's start to the page it ends on;
-// true when the verified installer is ready to run.
-bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& manifest) {
+// true when the verified installer is ready to run, held in `installer`.
+bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& manifest, HeldFile* installer) {
   std::shared_ptr<IDownloader> engine = CurrentEngine();
   if (!engine) return false;
   const std::string& target_ansi = target.ansi_path;
@@ -173,6 +206,11 @@ bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& mani
     std::this_thread::sleep_for(kPollInterval);
   }
   if (closing_) return false;  // the exit work stops and deletes the engine
+  // Held at once, before the result is logged and before the pauses below:
+  // a file swapped after this point is refused by the hold, and one swapped
+  // before it fails the check made through the hold.
+  HeldCheckResult hold;
+  if (engine->GetState() == DownloadState::Finished) hold = HoldDownloadedInstaller(target.path, manifest, installer);
   int seconds = static_cast<int>((TickCountMs() - start) / 1000);
   std::this_thread::sleep_for(kAfterDownloadPause);
   if (marks_.nothing_downloaded) seconds = 1;
@@ -188,7 +226,7 @@ bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& mani
   RetireEngine();
   DeleteFileW((target.path + L".cfg").c_str());
 
-  if (state == DownloadState::Finished && FileExists(target.path)) {
+  if (state == DownloadState::Finished && hold.check == HeldCheck::Matches) {
     LogPrintf("Begin install...\n");
     installer_path_ = target.path;
     SetPage(kPageWorking);
@@ -196,6 +234,8 @@ bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& mani
     std::this_thread::sleep_for(kBeforeInstallerPause);
     return true;
   }
+  if (state == DownloadState::Finished) LogHoldFailure(hold);
+  installer->Release();
   if (state == DownloadState::ConfigError) {
     LogPrintf("Download Failed. App need update.\n");
     const std::wstring text =
@@ -208,7 +248,7 @@ bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& mani
   return false;
 }
 
-void SetupDlg::RunInstaller() {
+void SetupDlg::RunInstaller(HeldFile* installer) {
   const bool companion = IsCompanionInstalled();
   const bool new_install = IsNewInstall(install_path_);
   const std::wstring page_name = ProgressPageName(install_info_.product_name);
@@ -232,13 +272,20 @@ void SetupDlg::RunInstaller() {
   input.option = option_text_;
   input.source = source_text_;
   const std::wstring parameters = BuildInstallerCommandLine(input);
+  // The installer runs as administrator: its current folder is one that only
+  // administrators can write, not the Downloads folder it came from, where
+  // any program of the user could leave files for it to pick up.
+  const std::wstring working_folder = SystemFolder();
 
   for (;;) {
     RecordInstallerStarted();
     marks_.launch_attempted = true;
-    ElevatedRun run = RunElevated(installer_path_, parameters, SW_HIDE);
+    ElevatedRun run = RunElevated(installer_path_, parameters, SW_HIDE, working_folder);
     marks_.launch_returned = true;
     if (run.started) {
+      // The system has opened the image it runs: the hold has done its work.
+      // While the user thinks over a refused prompt it stays.
+      installer->Release();
       marks_.launch_started = true;
       if (run.instance > 32 && run.process.valid()) {
         SendMessageW(GetWindow(), kProgressTimerMessage, 1, 0);

@@ -5,12 +5,33 @@
 #include "common/log/ilog.h"
 #include "common/text/text_convert.h"
 
+namespace {
+
+// The page lives in the namespace of the user's session, which is where the
+// plain name on the installer's command line leads a program of that session
+// (the elevated installer included); the prefix says so and keeps programs
+// of other sessions out.
+std::wstring SessionName(const std::wstring& name) { return L"Local\\" + name; }
+
+}  // namespace
+
 bool ProgressPage::Create(const std::wstring& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (mapping_.valid()) return false;
   ScopedKernelHandle mapping(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                                  static_cast<DWORD>(kPageBytes), name.c_str()));
-  if (!mapping.valid() || !Adopt(std::move(mapping))) return false;
+                                                  static_cast<DWORD>(kPageBytes), SessionName(name).c_str()));
+  const DWORD error = ::GetLastError();
+  // A mapping of that name that exists already was made by another program,
+  // which could read what the installer reports or feed the window progress
+  // of its own: it is never adopted. The installer then runs without a page.
+  if (!mapping.valid() || error == ERROR_ALREADY_EXISTS) {
+    LogPrintf("Create Shared Memory fail! %d \n", static_cast<int>(error));
+    return false;
+  }
+  if (!Adopt(std::move(mapping))) {
+    LogPrintf("Create Shared Memory fail! %d \n", static_cast<int>(::GetLastError()));
+    return false;
+  }
   std::memset(view_.get(), 0, kPageBytes);
   return true;
 }
@@ -19,7 +40,7 @@ bool ProgressPage::OpenParent(const std::wstring& name) {
   LogPrintf("Create Shared Memory fail! -- %s \n", WideToAnsi(name).c_str());
   std::lock_guard<std::mutex> lock(mutex_);
   if (mapping_.valid()) return false;
-  ScopedKernelHandle mapping(::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name.c_str()));
+  ScopedKernelHandle mapping(::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SessionName(name).c_str()));
   if (!mapping.valid()) {
     LogPrintf("Create Shared Memory fail! ---1 %d \n", static_cast<int>(::GetLastError()));
     return false;

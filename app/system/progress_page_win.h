@@ -31,12 +31,15 @@ class ProgressPage {
   ProgressPage(const ProgressPage&) = delete;
   ProgressPage& operator=(const ProgressPage&) = delete;
 
-  // Parent side: creates (or, when a mapping of that name already exists,
-  // opens) the named mapping, maps it whole and fills it with zeros. Fails
-  // and changes nothing when this object already holds a mapping.
+  // Parent side: creates the named mapping in the session's namespace, maps
+  // it whole and fills it with zeros. A mapping of that name that already
+  // exists is not used: Create fails, logging "Create Shared Memory fail!"
+  // with the system error (ERROR_ALREADY_EXISTS), as for any failed create.
+  // Fails and changes nothing when this object already holds a mapping.
   bool Create(const std::wstring& name);
 
-  // Child side: opens the parent's mapping by name and maps it whole. Logs
+  // Child side: opens the parent's mapping by name (in the session's
+  // namespace) and maps it whole. Logs
   // "Create Shared Memory fail! -- <name>" on every call (the line the setup
   // log has always carried for this step), then the reason of a failure:
   // "---1 <error>" when the mapping cannot be opened, "---2 <error>" when it

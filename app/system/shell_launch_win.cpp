@@ -4,13 +4,15 @@
 
 #include "common/text/text_convert.h"
 
-ElevatedRun RunElevated(const std::wstring& file, const std::wstring& parameters, int show) {
+ElevatedRun RunElevated(const std::wstring& file, const std::wstring& parameters, int show,
+                        const std::wstring& working_folder) {
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof(info);
   info.fMask = SEE_MASK_NOCLOSEPROCESS;
   info.lpVerb = L"runas";
   info.lpFile = file.c_str();
   info.lpParameters = parameters.c_str();
+  info.lpDirectory = working_folder.empty() ? nullptr : working_folder.c_str();
   info.nShow = show;
 
   ElevatedRun run;
@@ -27,6 +29,13 @@ ElevatedRun RunElevated(const std::wstring& file, const std::wstring& parameters
   }
   run.process.reset(info.hProcess);
   return run;
+}
+
+std::wstring SystemFolder() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::wstring();
+  return std::wstring(folder, length);
 }
 
 ProcessWait WaitProcess(HANDLE process, unsigned long timeout_ms) {

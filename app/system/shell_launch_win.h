@@ -29,10 +29,17 @@ struct ElevatedRun {
   bool Cancelled() const { return !started && last_error == ERROR_CANCELLED; }
 };
 
-// ShellExecuteExW with the verb "runas", no owner window, no working folder
-// and SEE_MASK_NOCLOSEPROCESS, so the process handle comes back owned.
-// `show` is a SW_ value (SW_HIDE for the silent installer).
-ElevatedRun RunElevated(const std::wstring& file, const std::wstring& parameters, int show);
+// ShellExecuteExW with the verb "runas", no owner window and
+// SEE_MASK_NOCLOSEPROCESS, so the process handle comes back owned. `show` is
+// a SW_ value (SW_HIDE for the silent installer). The program starts in
+// `working_folder`; when that is empty, in the caller's current folder.
+ElevatedRun RunElevated(const std::wstring& file, const std::wstring& parameters, int show,
+                        const std::wstring& working_folder = std::wstring());
+
+// The system folder (GetSystemDirectoryW): a working folder that only
+// administrators can write, for a program that runs with their rights and
+// may look for files in its current folder. Empty when the system gives none.
+std::wstring SystemFolder();
 
 enum class WaitOutcome { kExited, kTimedOut, kFailed };
 

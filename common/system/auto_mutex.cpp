@@ -1,10 +1,10 @@
 #include "common/system/auto_mutex.h"
 
-AutoMutex::AutoMutex(NamedMutex& mutex) : mutex_(mutex), held_(mutex_.Lock()) {}
+AutoMutex::AutoMutex(NamedMutex& mutex) : mutex_(mutex), wait_(mutex_.Lock()) {}
 
 AutoMutex::AutoMutex(const std::wstring& name)
-    : own_(std::make_unique<NamedMutex>(name)), mutex_(*own_), held_(mutex_.Lock()) {}
+    : own_(std::make_unique<NamedMutex>(name)), mutex_(*own_), wait_(mutex_.Lock()) {}
 
 AutoMutex::~AutoMutex() {
-  if (held_) mutex_.Unlock();
+  if (held()) mutex_.Unlock();
 }

@@ -5,7 +5,7 @@
 namespace {
 
 // Indexed by code; the order is the order of the enumeration.
-constexpr std::array<const char*, 22> kErrorNames = {
+constexpr std::array<const char*, 23> kErrorNames = {
     "NoError",
     "NoNeedDownload",
     "NeedUpdateDownload",
@@ -28,6 +28,7 @@ constexpr std::array<const char*, 22> kErrorNames = {
     "RepairFailError",
     "RepairTimeoutError",
     "CheckHashError",
+    "FileMutexTimeoutError",
 };
 
 }  // namespace

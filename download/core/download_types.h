@@ -33,6 +33,9 @@ enum class DownloadError : int32_t {
   RepairFailError = 19,
   RepairTimeoutError = 20,
   CheckHashError = 21,
+  // The file mutex "Download_File" stayed taken by someone else for longer
+  // than a wait may last.
+  FileMutexTimeoutError = 22,
 };
 
 // The fixed name of a code ("NoError", "NoNeedDownload", ...); a value outside

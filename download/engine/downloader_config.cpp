@@ -61,7 +61,7 @@ void DownloaderCurl::EndManifestThread(HResult result) {
   if (HrSucceeded(result) || cancelled_.load()) return;
   {
     AutoMutex lock(file_mutex_);
-    CloseFile();
+    if (!lock.timed_out()) CloseFile();
   }
   EndDownload(DownloadState::Failed, std::nullopt, 0, 0);
 }

@@ -31,7 +31,7 @@ HResult CreateDownloader(DownloaderSettings settings, std::unique_ptr<IDownloade
 DownloaderCurl::DownloaderCurl(DownloaderSettings settings)
     : settings_(std::move(settings)),
       selector_(SelectorFor(settings_)),
-      file_mutex_(kDownloadFileMutexName),
+      file_mutex_(kDownloadFileMutexName, settings_.file_mutex_wait),
       repair_budget_(settings_.repair_limits),
       dispatcher_(*this, settings_.dispatch_timing) {
   EnsureCurlReady();
@@ -116,8 +116,10 @@ HResult DownloaderCurl::Stop() {
   items_.SetAllStatuses(E_Status_StopByDispatch);
   {
     // A hash pass that holds the mutex sees the cancelled flag and ends early.
+    // A mutex that another program keeps leaves the file open until the
+    // engine is deleted: closing it under a writer could tear a write.
     AutoMutex lock(file_mutex_);
-    CloseFile();
+    if (!lock.timed_out()) CloseFile();
   }
   file_size_.store(0);
   downloaded_.store(0);
@@ -128,7 +130,8 @@ HResult DownloaderCurl::Stop() {
 bool DownloaderCurl::EndDownload(DownloadState state, std::optional<DownloadError> error, uint64_t value,
                                  uint64_t total) {
   // Every event leaves under the file mutex, so the lock order (file mutex,
-  // then event gate) holds even when the callback calls Stop.
+  // then event gate) holds even when the callback calls Stop. The end comes
+  // even when someone else keeps the mutex: it touches no file.
   AutoMutex lock(file_mutex_);
   {
     std::lock_guard<std::mutex> outcome(outcome_mutex_);
@@ -149,8 +152,16 @@ bool DownloaderCurl::EndDownload(DownloadState state, std::optional<DownloadErro
 void DownloaderCurl::FailDownload(DownloadError error) {
   if (Ended()) return;
   AutoMutex lock(file_mutex_);
-  CloseFile();
+  if (!lock.timed_out()) CloseFile();
   EndDownload(DownloadState::Failed, error, downloaded_.load(), file_size_.load());
+}
+
+bool DownloaderCurl::FileMutexTimedOut(const AutoMutex& lock) {
+  if (!lock.timed_out()) return false;
+  LogPrintf("Error : Download_File mutex kept by another program for %d ms, download failed.\n",
+            static_cast<int>(settings_.file_mutex_wait.count()));
+  FailDownload(DownloadError::FileMutexTimeoutError);
+  return true;
 }
 
 bool DownloaderCurl::Ended() const {

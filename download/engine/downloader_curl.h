@@ -115,6 +115,10 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   // the load step set.
   bool EndDownload(DownloadState state, std::optional<DownloadError> error, uint64_t value, uint64_t total);
   void FailDownload(DownloadError error);
+  // After a wait for the file mutex: true, with the download failed and the
+  // cause logged, when the wait ran out (the caller then leaves the file
+  // alone); false when the lock is held.
+  bool FileMutexTimedOut(const AutoMutex& lock);
   bool Ended() const;
   void SendEvent(DownloadEvent event, uint64_t value, uint64_t total);
   void CloseFile();

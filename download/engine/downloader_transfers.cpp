@@ -52,6 +52,12 @@ HResult DownloaderCurl::CheckDownload(DownloadJob& job) {
 // it and closes it or is seen here and no file stays open.
 bool DownloaderCurl::OpenPackageFile(const std::string& target_path) {
   AutoMutex lock(file_mutex_);
+  if (lock.timed_out()) {
+    LogPrintf("Error : Download_File mutex kept by another program for %d ms, download failed.\n",
+              static_cast<int>(settings_.file_mutex_wait.count()));
+    SetError(DownloadError::FileMutexTimeoutError);
+    return false;
+  }
   if (cancelled_.load()) return false;
   CloseFile();
   downloaded_.store(0);
@@ -217,6 +223,7 @@ std::string DownloaderCurl::BestUrlAvoiding(const std::vector<std::string>& avoi
 // written by the old range.
 bool DownloaderCurl::CutRange(DownloadItem& item, uint64_t keep, uint64_t* piece_start) {
   AutoMutex lock(file_mutex_);
+  if (lock.timed_out()) return false;
   const uint64_t current = item.current.load();
   const uint64_t last = item.end.load();
   if (current > last || last - current <= keep) return false;

@@ -10,6 +10,7 @@
 void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
   LogPrintf("Download_CheckFinish.\n");
   AutoMutex lock(file_mutex_);
+  if (FileMutexTimedOut(lock)) return;
   if (item) SendEvent(DownloadEvent::ItemReturned, static_cast<uint64_t>(item->id), 0);
   int32_t running_id = -1;
   if (items_.AnyTransferRunning(&running_id)) {
@@ -127,7 +128,7 @@ void DownloaderCurl::BeforePass() {
 void DownloaderCurl::AfterDispatch() {
   if (cancelled_.load() || Ended()) return;
   AutoMutex lock(file_mutex_);
-  if (Ended()) return;
+  if (FileMutexTimedOut(lock) || Ended()) return;
   if (CheckHash(false) == HashCheckResult::Verified) {
     CloseFile();
     EndDownload(DownloadState::Finished, DownloadError::NoError, downloaded_.load(), file_size_.load());

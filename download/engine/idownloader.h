@@ -12,12 +12,14 @@
 // any more, `IsRunning` is false and the package file is closed. Deleting the
 // engine stops it and waits for every thread it started; do that on a thread
 // that is not one of the engine's (not inside the event callback).
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/system/auto_mutex.h"
 #include "download/core/download_job.h"
 #include "download/core/download_types.h"
 #include "download/core/hresult.h"
@@ -56,6 +58,10 @@ struct DownloaderSettings {
   // trusts, instead of the system's store (a private deployment, tests);
   // empty: the system's store. Verification itself always stays on.
   std::string trusted_ca_file;
+  // The longest wait for the file mutex "Download_File". Any program of the
+  // session can take that name; a wait that runs out ends the download with
+  // FileMutexTimeoutError instead of stalling it for good.
+  std::chrono::milliseconds file_mutex_wait = kDefaultMutexWait;
 };
 
 class IDownloader {

@@ -64,6 +64,20 @@ bool TargetAlreadyComplete(const DownloadJob& job) {
 
 }  // namespace
 
+std::optional<std::string> ManifestFileDigest(const std::string& manifest_text) {
+  std::shared_ptr<IXMLParse> store;
+  if (HrFailed(CreateXMLParse(&store)) || !store || !store->LoadFromMemory(manifest_text.data(), manifest_text.size())) {
+    return std::nullopt;
+  }
+  int32_t hash_count = 0;
+  std::string digest;
+  if (!store->ReadInt(kManifestHashCountPath, &hash_count) || hash_count < 1 ||
+      !store->ReadString(ManifestItemPath(kManifestHashItemPath, 0), &digest) || digest.empty()) {
+    return std::nullopt;
+  }
+  return digest;
+}
+
 std::string ManifestItemPath(const char* format, int32_t index) {
   char path[64];
   std::snprintf(path, sizeof path, format, static_cast<int>(index));

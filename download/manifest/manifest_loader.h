@@ -10,6 +10,7 @@
 // Threads: callable from any thread; the store must not be used by another
 // thread during the call.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "download/core/download_job.h"
@@ -60,6 +61,11 @@ constexpr int32_t kFirstUnsupportedManifestVersion = 2;
 // unreadable (ConfigLoadUrlError), and so does a negative size
 // (ConfigLoadFileSizeError). Only the first kUrlSlotCount URLs are taken.
 ManifestLoadResult LoadDownloadJob(IXMLParse* store, const std::string& target_path);
+
+// The whole-file digest that a manifest text gives its file (the first item
+// of its hash list, as written), for a check of the file after the engine has
+// let it go; nothing when the text is not a manifest or lists no hash.
+std::optional<std::string> ManifestFileDigest(const std::string& manifest_text);
 
 // The attribute path of item `index` of a manifest list ("download.url.item_3.value").
 std::string ManifestItemPath(const char* format, int32_t index);

@@ -105,6 +105,8 @@ size_t RangeTransfer::Write(const char* data, size_t size) {
   }
 
   AutoMutex lock(owner_.FileMutex());
+  // Nothing is written without the mutex; the short count ends the transfer.
+  if (lock.timed_out()) return 0;
   // A range stopped by the engine writes nothing more, even before its
   // transfer notices at the next progress report.
   if (item.status.load() == E_Status_StopByDispatch) return 0;

@@ -3,6 +3,7 @@
 // it by name and writes, the parent reads.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,42 @@ TEST_F(ProgressPageTest, ChildProcessWritesParentReads) {
   ASSERT_TRUE(child.valid());
   ASSERT_EQ(ExitCodeWithin(child.get(), 30000), 0);
   EXPECT_EQ(parent.ReadText(), "pos:537");
+}
+
+// The product's installer opens the page by the name on its command line,
+// without a namespace prefix: that name must reach the page the parent made.
+TEST_F(ProgressPageTest, InstallerOpensThePageByItsPlainName) {
+  ProgressPage parent;
+  ASSERT_TRUE(parent.Create(name_));
+  ScopedKernelHandle child = StartTestChild(TestChildPath(), L"write-bare-page " + name_ + L" pos:537");
+  ASSERT_TRUE(child.valid());
+  ASSERT_EQ(ExitCodeWithin(child.get(), 30000), 0) << "the installer's open did not find the page";
+  EXPECT_EQ(parent.ReadText(), "pos:537");
+}
+
+// A mapping of that name made by someone else first (a program squatting
+// the name, to feed the window its own progress) is never adopted: Create
+// fails as for any failed create, and the squatter's page is left as it is.
+TEST_F(ProgressPageTest, MappingThatAlreadyExistsIsNeverAdopted) {
+  for (const std::wstring& prefix : {std::wstring(), std::wstring(L"Local\\")}) {
+    SCOPED_TRACE(WideToUtf8(prefix.empty() ? L"plain name" : prefix));
+    lines_.clear();
+    const std::wstring name = UniqueTestName(L"NorvikSquatted");
+    ScopedKernelHandle squatter(
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, (prefix + name).c_str()));
+    ASSERT_TRUE(squatter.valid());
+    ScopedMappedView view(MapViewOfFile(squatter.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_TRUE(view.valid());
+    std::memcpy(view.get(), "pos:999", 8);
+
+    ProgressPage page;
+    EXPECT_FALSE(page.Create(name));
+    EXPECT_FALSE(page.IsOpen());
+    EXPECT_EQ(page.ReadText(), "");
+    EXPECT_STREQ(static_cast<const char*>(view.get()), "pos:999") << "the squatter's page was zero-filled";
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0], "Create Shared Memory fail! " + std::to_string(ERROR_ALREADY_EXISTS) + " \n");
+  }
 }
 
 TEST_F(ProgressPageTest, SecondOpenInTheSameProcess) {

@@ -41,6 +41,20 @@ TEST(RunElevatedTest, StartsTheProgramAndItsExitCodeIsRead) {
   EXPECT_NE(command_line.find(WideToUtf8(install_path)), std::string::npos) << command_line;
 }
 
+// The installer starts in the folder it is given (the system folder), not in
+// the setup program's current folder.
+TEST(RunElevatedTest, StartsInTheGivenWorkingFolder) {
+  ScratchFolder folder;
+  const std::wstring record = PathJoin(folder.Path(), L"folder.txt");
+  const std::wstring system = SystemFolder();
+  ASSERT_FALSE(system.empty());
+  ElevatedRun run = RunElevated(TestChildPath(), L"record-folder \"" + record + L"\"", SW_HIDE, system);
+  ASSERT_TRUE(run.started) << "error " << run.last_error;
+  ASSERT_TRUE(run.process.valid());
+  EXPECT_EQ(WaitProcess(run.process.get(), 30000).outcome, WaitOutcome::kExited);
+  EXPECT_EQ(ReadFile(record), WideToUtf8(system));
+}
+
 BOOL CALLBACK CloseOwnDialog(HWND window, LPARAM closed) {
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -120,6 +121,37 @@ TEST(AutoMutexTest, DifferentNamesDoNotBlockEachOther) {
   });
   other.join();
   EXPECT_TRUE(entered);
+}
+
+// A holder that never lets go: a wait runs out after its limit instead of
+// blocking for good, and the guarded work is told so. Once the holder lets
+// go, the same mutex object is taken again at once.
+TEST(AutoMutexTest, WaitRunsOutWhileAnotherThreadKeepsTheMutex) {
+  const std::wstring name = L"norvik-common-test-kept";
+  std::atomic<bool> holding{false};
+  std::atomic<bool> release{false};
+  std::thread holder([&] {
+    AutoMutex hold(name);
+    holding = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  NamedMutex mutex(name, std::chrono::milliseconds(100));
+  {
+    AutoMutex first(mutex);
+    EXPECT_FALSE(first.held());
+    EXPECT_TRUE(first.timed_out());
+  }
+  {
+    AutoMutex again(mutex);  // the stalled wait: no longer than the limit
+    EXPECT_TRUE(again.timed_out());
+  }
+  release = true;
+  holder.join();
+  AutoMutex free(mutex);
+  EXPECT_TRUE(free.held());
+  EXPECT_FALSE(free.timed_out());
 }
 
 TEST(AutoMutexTest, DownloadFileName) { EXPECT_STREQ(kDownloadFileMutexName, L"Download_File"); }

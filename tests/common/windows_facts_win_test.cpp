@@ -70,7 +70,7 @@ TEST(AutoMutexWinTest, AbandonedMutexCountsAsAcquired) {
   const wchar_t name[] = L"norvik-common-win-test-abandoned";
   NamedMutex mutex(name);
   ASSERT_TRUE(mutex.valid());
-  std::thread quitter([&] { EXPECT_TRUE(mutex.Lock()); });  // ends holding it
+  std::thread quitter([&] { EXPECT_EQ(mutex.Lock(), NamedMutex::Wait::kTaken); });  // ends holding it
   quitter.join();
   AutoMutex hold(mutex);
   EXPECT_TRUE(hold.held());

@@ -35,7 +35,8 @@ constexpr ErrorNameCase kErrorNames[] = {
     {19, "RepairFailError"},
     {20, "RepairTimeoutError"},
     {21, "CheckHashError"},
-    {22, "22"},
+    {22, "FileMutexTimeoutError"},
+    {23, "23"},
     {99, "99"},
     {-1, "-1"},
 };

@@ -9,12 +9,15 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <future>
+#include <thread>
 #include <set>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/hash/md5.h"
+#include "common/system/auto_mutex.h"
 #include "download/mirrors/mirror_choice.h"
 #include "testing/farm/nginx_mirror.h"
 #include "download/engine/idownloader.h"
@@ -50,6 +53,8 @@ constexpr int kSkipRangeBlock = 46;
 constexpr int kErrorAnswerBlocks = 47;  // 47-48, one per case
 constexpr int kDyingBlocks = 50;        // 50-54, one per case
 constexpr int kUntrustedTlsBlock = 63;
+// Only for addresses in the manifest: nothing is served there.
+constexpr int kMutexHeldBlock = 65;
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -440,6 +445,52 @@ TEST(EngineFaults, HttpsMirrorIsUsedOnlyWhenItsIssuerIsTrusted) {
     if (item.url == https_mirror.Url()) from_https += item.current - item.start;
   }
   EXPECT_GT(from_https, 0u);
+}
+
+// Another holder of the file mutex that never lets go (on Windows any
+// process of the session can take "Download_File"; here another thread of
+// this process): the download does not wait for good. It ends by itself with
+// event 4 and the error that names the cause, and the engine's Stop and
+// destructor do not wait for the holder either.
+TEST(EngineFaults, FileMutexHeldElsewhereEndsTheDownload) {
+  std::promise<void> release;
+  std::promise<void> holding;
+  std::thread holder([&] {
+    NamedMutex mutex(kDownloadFileMutexName);
+    AutoMutex hold(mutex);
+    holding.set_value();
+    release.get_future().wait();
+  });
+  holding.get_future().wait();
+
+  testfarm::ScratchDir scratch("engine-mutex-held");
+  const testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kMutexHeldBlock);
+  const std::string package = "abc";
+  const std::string digest = Md5TextOfMemory(package.data(), package.size());
+  const std::string manifest = ManifestXml(package.size(), {"http://" + block.Host(2) + "/download/p.exe"}, digest, {digest});
+  DownloaderSettings settings;
+  settings.mirror_selector = std::make_shared<UncheckedMirrorSelector>();
+  settings.file_mutex_wait = std::chrono::milliseconds(300);
+  std::unique_ptr<IDownloader> engine;
+  ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
+  enginetest::EventLog events;
+  engine->SetEventCallback(events.Callback());
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), scratch.File("package.exe")), kS_OK);
+  const std::optional<enginetest::RecordedEvent> end = events.WaitForEnd(std::chrono::seconds(30));
+  const bool ended = end.has_value();
+  std::string error;
+  if (ended) {
+    error = engine->GetErrorName();
+    EXPECT_EQ(engine->GetState(), DownloadState::Failed);
+    engine->Stop();
+    engine.reset();
+  }
+  release.set_value();
+  holder.join();
+  ASSERT_TRUE(ended) << "the download waited for the mutex without end";
+  EXPECT_EQ(end->code, 4);
+  EXPECT_EQ(events.EndCount(), 1u);
+  EXPECT_EQ(error, "FileMutexTimeoutError");
 }
 
 }  // namespace

@@ -234,3 +234,23 @@ TEST_F(ManifestTargetTest, TargetThatIsAFolderMustBeDownloaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The digest the setup window checks the held installer against.
+TEST(ManifestFileDigestTest, FirstHashOfTheListOrNothing) {
+  ManifestText manifest;
+  manifest.hashes = {"0123456789ABCDEF0123456789ABCDEF", "900150983CD24FB0D6963F7D28E17F72"};
+  EXPECT_EQ(ManifestFileDigest(manifest.Xml()), std::optional<std::string>("0123456789ABCDEF0123456789ABCDEF"));
+
+  ManifestText no_hashes;
+  no_hashes.hashes = {};
+  EXPECT_EQ(ManifestFileDigest(no_hashes.Xml()), std::nullopt);
+  ManifestText unreadable_count;
+  unreadable_count.hash_count = "";
+  EXPECT_EQ(ManifestFileDigest(unreadable_count.Xml()), std::nullopt);
+  EXPECT_EQ(ManifestFileDigest("not a manifest"), std::nullopt);
+  EXPECT_EQ(ManifestFileDigest(""), std::nullopt);
+}
+
+}  // namespace

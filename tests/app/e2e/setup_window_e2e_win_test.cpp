@@ -53,6 +53,7 @@ constexpr char kDownloadBegins[] = "Download_BeginDownload";
 constexpr char kInstallBegins[] = "Begin install...";
 constexpr char kDownloadFailed[] = "Download Failed. Show retry.";
 constexpr char kThankYou[] = "thankyou url: ";
+constexpr char kDownloadSucceeded[] = "Download Finish Result : succeed(5).";
 
 fs::path FarmDir() {
   const char* dir = std::getenv("NORVIK_E2E_FARM_DIR");
@@ -364,6 +365,90 @@ TEST_F(SetupWindowTest, FailingMirrorsEndOnTheFailedPageAndTryAgainSucceeds) {
   fs::remove(FarmDir() / "fail", ignored);
   Click(window, kInstall);  // "Try Again" on the failed page
   ExpectInstallRunsToTheEnd();
+}
+
+// The downloaded installer in the Downloads folder (the only program there).
+fs::path DownloadedInstaller() {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(e2e::DownloadFolder(), error)) {
+    if (entry.path().extension() == ".exe") return entry.path();
+  }
+  return fs::path();
+}
+
+// What another program of the same user does to put its own program in the
+// place of the verified installer: copy over it, move over it, or rename it
+// away and copy into its place. True when one of them took.
+bool TrySwap(const fs::path& installer, const fs::path& replacement, const fs::path& staged, const fs::path& aside) {
+  if (CopyFileW(replacement.c_str(), installer.c_str(), FALSE)) return true;
+  if (CopyFileW(replacement.c_str(), staged.c_str(), FALSE) &&
+      MoveFileExW(staged.c_str(), installer.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return true;
+  }
+  if (MoveFileExW(installer.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return CopyFileW(replacement.c_str(), installer.c_str(), FALSE) != FALSE;
+  }
+  return false;
+}
+
+// Between the end of the download and the installer's elevated start the
+// verified installer lies in the user's Downloads folder. Another process of
+// the user tries, again and again, to put a different program (the fake
+// product, which leaves product-record.txt beside itself when it runs) in
+// its place until the real installer has started: the elevated start must
+// run the verified installer, never the replacement. The second run finds
+// the installer already complete and downloads nothing: the same holds.
+TEST_F(SetupWindowTest, InstallerSwappedAfterTheDownloadNeverRuns) {
+  const fs::path replacement = FarmDir() / "replacement.exe";
+  const fs::path kept = FarmDir() / "kept-installer.exe";
+  std::error_code ignored;
+  fs::copy_file(FsPath(L"Z:" + Utf8ToWide(NORVIK_FAKE_PRODUCT_EXE)), replacement, fs::copy_options::overwrite_existing,
+                ignored);
+  ASSERT_TRUE(fs::exists(replacement));
+  fs::path installer;
+  for (const bool already_complete : {false, true}) {
+    SCOPED_TRACE(already_complete ? "installer already complete" : "installer downloaded");
+    if (already_complete) {
+      // A machine that has only the complete installer in its Downloads folder.
+      session_->End();
+      e2e::CleanMachine();
+      fs::create_directories(installer.parent_path());
+      ASSERT_TRUE(fs::copy_file(kept, installer, fs::copy_options::overwrite_existing, ignored)) << ignored.message();
+    }
+    HWND window = Start();
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(PressInstall(window));
+    ASSERT_TRUE(session_->WaitForLog(kDownloadSucceeded, 180)) << "the download did not succeed";
+    EXPECT_EQ(already_complete, SetupSession::LogHas("Download_LoadConfig : NoNeedDownload."));
+    installer = DownloadedInstaller();
+    ASSERT_FALSE(installer.empty()) << "no installer in " << e2e::DownloadFolder();
+    if (!already_complete) fs::copy_file(installer, kept, fs::copy_options::overwrite_existing, ignored);
+    const fs::path staged = e2e::DownloadFolder() / "replacement.tmp";
+    const fs::path aside = e2e::DownloadFolder() / "aside.exe";
+
+    // Bounded: until the real installer has written its record, the run has
+    // ended (the thank-you address) or a minute has passed.
+    int swaps = 0;
+    int attempts = 0;
+    e2e::PollUntil(60, [&] {
+      for (int i = 0; i < 10; ++i, ++attempts) {
+        if (fs::exists(InstallerRecord()) || SetupSession::LogHas(kThankYou)) return true;
+        if (TrySwap(installer, replacement, staged, aside)) ++swaps;
+        Sleep(10);
+      }
+      return false;
+    });
+    std::cout << "swap attempts " << attempts << ", taken " << swaps << "\n";
+    ASSERT_TRUE(session_->WaitForLog(kThankYou, 90)) << "the installer's run did not end";
+    EXPECT_FALSE(fs::exists(e2e::DownloadFolder() / "product-record.txt"))
+        << "the replacement ran: " << e2e::ReadText(e2e::DownloadFolder() / "product-record.txt");
+    std::string result;
+    EXPECT_TRUE(e2e::PollUntil(30, [&] { return !(result = e2e::RecordValue(InstallerRecord(), "result")).empty(); }))
+        << "the verified installer did not run";
+    EXPECT_EQ("installed", result) << e2e::ReadText(InstallerRecord());
+    EXPECT_FALSE(SetupSession::LogHas("Install File Check FAILED")) << "the hold's own check failed";
+    if (HasFatalFailure()) return;
+  }
 }
 
 BOOL CALLBACK FirstLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
