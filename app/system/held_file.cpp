@@ -1,5 +1,7 @@
 #include "app/system/held_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "common/hash/md5.h"
@@ -8,17 +10,17 @@ namespace {
 constexpr size_t kHashBlockSize = 1 << 20;
 }  // namespace
 
-std::optional<std::string> Md5TextOfHeldFile(HeldFile& file) {
-  if (!file.IsHeld()) return std::nullopt;
+std::optional<std::string> Md5TextOfHeldFile(HeldFile& held) {
+  if (!held.IsHeld()) return std::nullopt;
+  // Nobody can change the held file, so its length as opened is its length.
+  PackageFile& file = held.file_;
   std::vector<unsigned char> block(kHashBlockSize);
   Md5 md5;
-  uint64_t offset = 0;
-  for (;;) {
-    const std::optional<size_t> got = file.ReadAt(offset, block.data(), block.size());
-    if (!got) return std::nullopt;
-    if (*got == 0) break;
-    md5.Update(block.data(), *got);
-    offset += *got;
+  for (uint64_t offset = 0; offset < file.Length();) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(block.size(), file.Length() - offset));
+    if (!file.ReadAt(offset, block.data(), count)) return std::nullopt;
+    md5.Update(block.data(), count);
+    offset += count;
   }
   return Md5Text(md5.Final(), HexCase::Upper);
 }

@@ -12,41 +12,32 @@
 // file is merely open: the host builds use the form to test the hash checks
 // made through the hold, not the protection.
 //
-// Threads: one object belongs to one thread at a time; it may be handed to
-// another thread by moving it. The hold ends in Release and in the destructor.
-#include <cstddef>
-#include <cstdint>
-#include <memory>
+// Threads: one object belongs to one thread. The hold ends in Release and in
+// the destructor.
 #include <optional>
 #include <string>
 
+#include "app/package/package_file.h"
+
 class HeldFile {
  public:
-  HeldFile();
-  ~HeldFile();
-  HeldFile(HeldFile&&) noexcept;
-  HeldFile& operator=(HeldFile&&) noexcept;
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-
   // Opens and holds `path`, ending any earlier hold first. 0 when held, else
   // the system's error (GetLastError on Windows, errno elsewhere; never 0).
-  int Hold(const std::wstring& path);
-  bool IsHeld() const;
-  void Release();
-
-  // Reads up to `count` bytes at `offset` into `buffer`; the byte count read
-  // (0 at the end of the file), or nothing when the read fails.
-  std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t count);
+  int Hold(const std::wstring& path) { return file_.Open(path); }
+  bool IsHeld() const { return file_.IsOpen(); }
+  void Release() { file_.Close(); }
 
  private:
-  struct Native;
-  std::unique_ptr<Native> native_;
+  friend std::optional<std::string> Md5TextOfHeldFile(HeldFile& held);
+
+  // The package reader opens its file with exactly the sharing described
+  // above and reads it through that one handle.
+  PackageFile file_;
 };
 
 // The MD5 digest text (32 upper-case hexadecimal digits) of the whole held
 // file, read through the hold; nothing when no file is held or a read fails.
-std::optional<std::string> Md5TextOfHeldFile(HeldFile& file);
+std::optional<std::string> Md5TextOfHeldFile(HeldFile& held);
 
 enum class HeldCheck {
   Matches,     // held, and its bytes have the expected digest

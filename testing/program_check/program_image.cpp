@@ -13,7 +13,6 @@ constexpr uint32_t kProcessManifestId = 1;
 
 struct Section {
   uint32_t address;
-  uint32_t virtual_size;
   uint32_t raw_size;
   uint32_t raw_offset;
 };
@@ -30,9 +29,9 @@ class Reader {
 
   // The file offset of a relative virtual address.
   bool Offset(uint32_t rva, uint64_t* offset) const {
+    // Only the part of a section that the file holds has bytes to read.
     for (const Section& s : sections_) {
-      const uint32_t span = s.virtual_size > s.raw_size ? s.virtual_size : s.raw_size;
-      if (rva >= s.address && rva - s.address < span && rva - s.address < s.raw_size) {
+      if (rva >= s.address && rva - s.address < s.raw_size) {
         *offset = static_cast<uint64_t>(s.raw_offset) + (rva - s.address);
         return *offset < bytes_.size();
       }
@@ -110,8 +109,7 @@ bool ReadHeaders(Reader& reader, Headers* headers, std::string* error) {
   for (uint32_t i = 0; i < section_count; ++i) {
     Section s{};
     const uint64_t at = table + 40ull * i;
-    if (!reader.U32(at + 8, &s.virtual_size) || !reader.U32(at + 12, &s.address) || !reader.U32(at + 16, &s.raw_size) ||
-        !reader.U32(at + 20, &s.raw_offset))
+    if (!reader.U32(at + 12, &s.address) || !reader.U32(at + 16, &s.raw_size) || !reader.U32(at + 20, &s.raw_offset))
       return Fail(error, "cut section table");
     sections.push_back(s);
   }
