@@ -28,6 +28,11 @@ constexpr int kFinishedReports = 3;
 constexpr auto kFinishedPause = std::chrono::milliseconds(200);
 constexpr int kCompanyFolderPasses = 2;
 constexpr int kSettingsFolderPasses = 5;
+// The uninstaller has just exited, but Windows may hold its image, and a
+// virus scanner or the search indexer a file it wrote, for a moment longer:
+// a file deleted then would stay behind with the folder around it.
+constexpr int kInstallFolderPasses = 15;
+constexpr auto kInstallFolderPause = std::chrono::milliseconds(200);
 
 bool Exists(const std::wstring& path) {
   return !path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -69,6 +74,14 @@ void ClearReadOnlyBelow(const std::wstring& folder) {
 
 void DeleteFolderPasses(const std::wstring& folder, int passes) {
   for (int pass = 0; pass < passes; ++pass) DeleteFolderTree(folder);
+}
+
+void DeleteInstallFolder(const std::wstring& folder) {
+  DeleteFolderTree(folder);
+  for (int pass = 1; pass < kInstallFolderPasses && Exists(folder); ++pass) {
+    std::this_thread::sleep_for(kInstallFolderPause);
+    DeleteFolderTree(folder);
+  }
 }
 
 bool HasStoreMark(const UninstallJob& job) {
@@ -156,7 +169,7 @@ void UninstallWork(const UninstallJob& job, IUninstallProgress* progress, bool* 
   EndRunningPrograms(job);
 
   LogPrintf("Begin delete file.(%s)", WideToAnsi(job.install_folder).c_str());
-  if (!IsRootOrEmpty(job.install_folder)) DeleteFolderTree(job.install_folder);
+  if (!IsRootOrEmpty(job.install_folder)) DeleteInstallFolder(job.install_folder);
   LogPrintf("End delete file.");
 
   DeleteShortcuts(job.shortcut_name);

@@ -3,8 +3,10 @@
 // the installed executable and the uninstaller.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/finish/product_install_step_win.h"
@@ -13,6 +15,7 @@
 #include "app/register/shell_links_win.h"
 #include "app/register/uninstall_entry_win.h"
 #include "common/log/ilog.h"
+#include "common/system/win_handles.h"
 #include "common/text/text_convert.h"
 #include "scratch_folder.h"
 #include "scratch_icon_size_win.h"
@@ -226,6 +229,24 @@ TEST_P(UninstallWorkWin, StoreMarkRemovesTheCompanyFolders) {
   EXPECT_FALSE(Exists(company_docs));
   EXPECT_FALSE(Exists(company_data));
   EXPECT_TRUE(Exists(user_.Path() + L"\\Documents"));
+}
+
+// A file another program holds for a moment after the uninstaller ended (a
+// virus scanner, the image of the exiting uninstaller) does not keep the
+// install folder.
+TEST_P(UninstallWorkWin, AFileHeldForAMomentStillGoes) {
+  const std::wstring held_path = install_.MakeFile(L"data\\scanned.bin");
+  ScopedKernelHandle held(CreateFileW(held_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(held.valid());
+  std::thread release([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    held.reset();
+  });
+  bool restart = false;
+  UninstallWork(job_, nullptr, &restart);
+  release.join();
+  EXPECT_FALSE(Exists(install_.Path()));
 }
 
 TEST(UninstallWorkWinFolder, ADriveRootIsNeverDeleted) {
