@@ -6,6 +6,7 @@
 #include "app/options/install_type.h"
 #include "app/package/package_error.h"
 #include "app/shell/setup_dlg_win.h"
+#include "app/startup/start_lines.h"
 #include "app/system/product_folders.h"
 #include "common/log/ilog.h"
 #include "common/system/path_join.h"
@@ -24,6 +25,8 @@ void SetupDlg::PrepareStatistics() {
   record.option = option_text_;
   record.source = source_text_;
   record.log_path = PathJoin(PathJoin(ProductDocFolder(), L"Log"), L"installEx.log");
+  // The archive of a failed run carries the log this run writes.
+  record.setup_log_path = SetupLogPath();
   record.version_text = version_text_;
   record.product_name = GetProductName();
   record.web_domain = GetWebDomain();

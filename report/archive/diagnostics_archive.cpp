@@ -14,7 +14,8 @@ std::wstring DiagnosticsArchivePath(const std::wstring& log_path) {
   return path;
 }
 
-std::wstring BuildDiagnosticsArchive(const std::wstring& log_path, const std::wstring& temp_folder) {
+std::wstring BuildDiagnosticsArchive(const std::wstring& log_path, const std::wstring& setup_log_path,
+                                     const std::wstring& temp_folder) {
   const std::wstring archive_path = DiagnosticsArchivePath(log_path);
   // A stale archive (kept by the testers' switch) must not go out in place
   // of one that could not be made.
@@ -22,7 +23,7 @@ std::wstring BuildDiagnosticsArchive(const std::wstring& log_path, const std::ws
   JZip zip;
   if (zip.Create(archive_path, std::string())) {
     if (!temp_folder.empty()) zip.AddFile(PathJoin(temp_folder, L"devcon.log"), "devcon.log");
-    zip.AddFile(log_path, "install.log");
+    zip.AddFile(setup_log_path, "install.log");
     zip.Close();
   }
   return archive_path;

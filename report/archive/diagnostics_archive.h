@@ -11,8 +11,10 @@
 // names included: ".../Log/installEx.log" gives ".../Log/installEx.zip".
 std::wstring DiagnosticsArchivePath(const std::wstring& log_path);
 
-// Builds the archive next to the log and returns its path. When the archive
+// Builds the archive at DiagnosticsArchivePath(log_path), holding the file
+// `setup_log_path` as "install.log", and returns its path. When the archive
 // cannot be created there is no file at that path (the caller then posts
 // without a file part). `temp_folder` is where "devcon.log" is looked for;
 // empty means it is not looked for.
-std::wstring BuildDiagnosticsArchive(const std::wstring& log_path, const std::wstring& temp_folder);
+std::wstring BuildDiagnosticsArchive(const std::wstring& log_path, const std::wstring& setup_log_path,
+                                     const std::wstring& temp_folder);

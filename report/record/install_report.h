@@ -27,7 +27,8 @@ struct InstallReportSetup {
   std::string product_key;      // "id"
   std::string option;           // option text after the run options' replacement
   std::string source;           // source text, likewise
-  std::wstring log_path;        // installEx.log in the product's Log folder
+  std::wstring log_path;        // installEx.log in the product's Log folder: names the archive
+  std::wstring setup_log_path;  // the setup log itself, which the archive carries
   std::string system_language;  // English name of the user's locale language
   std::string version_text;     // the setup's version, "1.0.0.2"; sent as "1002"
   std::string product_name;     // "app_name"

@@ -51,7 +51,8 @@ bool SendFinalReport(InstallReport& report, const FinalReportRecord& record, con
   if (!failed && !keep_logs) {
     return PostReport(report.Setup().endpoint, kReportIndex, document, status, std::wstring(), delivery.post);
   }
-  const std::wstring archive = BuildDiagnosticsArchive(report.Setup().log_path, TempFolderOf(delivery));
+  const InstallReportSetup& setup = report.Setup();
+  const std::wstring archive = BuildDiagnosticsArchive(setup.log_path, setup.setup_log_path, TempFolderOf(delivery));
   const bool delivered = PostReport(report.Setup().endpoint, kReportIndex, document, status, archive, delivery.post);
   if (!keep_logs) RemoveFileIfPresent(archive);
   return delivered;

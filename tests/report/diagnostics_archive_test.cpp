@@ -54,11 +54,12 @@ TEST_F(DiagnosticsArchiveTest, HoldsExactlyTheLogsThatExist) {
   for (const auto& c : cases) {
     std::filesystem::remove_all(folder_ / "temp");
     std::filesystem::create_directories(folder_ / "temp");
-    std::filesystem::remove(folder_ / "installEx.log");
+    std::filesystem::remove(folder_ / "install.log");
     if (c.devcon) Write("temp/devcon.log", "devcon lines");
-    if (c.install) Write("installEx.log", log_text);
+    if (c.install) Write("install.log", log_text);
 
-    const std::wstring archive = BuildDiagnosticsArchive(WidePathOf("installEx.log"), WidePathOf("temp"));
+    const std::wstring archive =
+        BuildDiagnosticsArchive(WidePathOf("installEx.log"), WidePathOf("install.log"), WidePathOf("temp"));
     EXPECT_EQ(archive, WidePathOf("installEx.zip")) << c.name;
     std::map<std::string, std::string> entries;
     ASSERT_TRUE(ReadZip(archive, &entries)) << c.name;
@@ -71,7 +72,8 @@ TEST_F(DiagnosticsArchiveTest, HoldsExactlyTheLogsThatExist) {
 }
 
 TEST_F(DiagnosticsArchiveTest, AnEmptyArchiveIsOnlyTheEndRecord) {
-  const std::wstring archive = BuildDiagnosticsArchive(WidePathOf("installEx.log"), std::wstring());
+  const std::wstring archive =
+      BuildDiagnosticsArchive(WidePathOf("installEx.log"), WidePathOf("install.log"), std::wstring());
   EXPECT_EQ(ReadFile(archive), kEmptyZip);  // the end-of-central-directory record only
   std::map<std::string, std::string> entries;
   EXPECT_TRUE(ReadZip(archive, &entries));
@@ -82,19 +84,21 @@ TEST_F(DiagnosticsArchiveTest, EveryLogSuffixIsReplacedAndAMissingFolderGivesNoA
   EXPECT_EQ(DiagnosticsArchivePath(L"/a/x.log/Log/installEx.log"), L"/a/x.zip/Log/installEx.zip");
   EXPECT_EQ(DiagnosticsArchivePath(L"installEx.LOG"), L"installEx.LOG");
   std::filesystem::create_directories(folder_ / "run.log");
-  Write("run.log/installEx.log", "log");
-  const std::wstring archive = BuildDiagnosticsArchive(WidePathOf("run.log/installEx.log"), std::wstring());
+  Write("run.log/install.log", "log");
+  const std::wstring archive =
+      BuildDiagnosticsArchive(WidePathOf("run.log/installEx.log"), WidePathOf("run.log/install.log"), std::wstring());
   EXPECT_EQ(archive, WidePathOf("run.zip/installEx.zip"));
   EXPECT_FALSE(Exists(archive));
   EXPECT_FALSE(Exists(TemporaryPathFor(archive)));
 }
 
 TEST_F(DiagnosticsArchiveTest, ARebuildReplacesTheEarlierArchive) {
-  Write("installEx.log", "first");
-  BuildDiagnosticsArchive(WidePathOf("installEx.log"), std::wstring());
-  Write("installEx.log", "second");
+  Write("install.log", "first");
+  BuildDiagnosticsArchive(WidePathOf("installEx.log"), WidePathOf("install.log"), std::wstring());
+  Write("install.log", "second");
   std::map<std::string, std::string> entries;
-  ASSERT_TRUE(ReadZip(BuildDiagnosticsArchive(WidePathOf("installEx.log"), std::wstring()), &entries));
+  ASSERT_TRUE(
+      ReadZip(BuildDiagnosticsArchive(WidePathOf("installEx.log"), WidePathOf("install.log"), std::wstring()), &entries));
   EXPECT_EQ(entries["install.log"], "second");
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "report/record/json_object.h"
 #include "report/session/report_session.h"
@@ -20,12 +21,23 @@ using testservices::TestService;
 constexpr int kRunBlock = 155;
 constexpr int kCloseTimeBlock = 156;
 constexpr char kToken[] = "tok-session-0815";
+constexpr char kLogLine[] = "2024-08-21 09:05:07 : Download Finish Result : failed(4).\n";
 
 // The post time-out of the close-time measurement; NORVIK_MEASURE_CLOSE=1
 // measures with the program's own time-outs and waits instead.
 bool MeasureWithProgramDefaults() {
   const char* value = std::getenv("NORVIK_MEASURE_CLOSE");
   return value != nullptr && std::string(value) == "1";
+}
+
+// What a command prints; empty when it fails.
+std::string CommandOutput(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::string();
+  char buffer[256];
+  std::string output;
+  while (fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
+  return pclose(pipe) == 0 ? output : std::string();
 }
 
 class ReportSessionTest : public reporttest::ScratchTest {
@@ -35,6 +47,7 @@ class ReportSessionTest : public reporttest::ScratchTest {
     setup.record = reporttest::SampleSetup();
     setup.record.endpoint = stats.Url("/api/common_json_post/");
     setup.record.log_path = WidePathOf("Log/installEx.log");
+    setup.record.setup_log_path = WidePathOf("Log/install.log");
     setup.token.service_url = profile.Url("/api/user/info");
     setup.token.test_service_url = setup.token.service_url;
     setup.token.cache_folder = folder_.wstring();
@@ -52,7 +65,7 @@ class ReportSessionTest : public reporttest::ScratchTest {
   void WriteLogs() {
     std::filesystem::create_directories(folder_ / "Log");
     std::filesystem::create_directories(folder_ / "temp");
-    Write("Log/installEx.log", "2024-08-21 09:05:07 : Download Finish Result : failed(4).\n");
+    Write("Log/install.log", kLogLine);
     Write("temp/devcon.log", "devcon\n");
   }
 
@@ -101,16 +114,12 @@ TEST_F(ReportSessionTest, AFailedDownloadDeliversBothReportsAndTheLogs) {
   EXPECT_FALSE(Exists(WidePathOf("Log/installEx.zip")));
   EXPECT_EQ(session.TokenId(), kToken);
 
-  // The received archive, checked by the system's own ZIP reader.
+  // The received archive, checked by the system's own ZIP reader: the
+  // setup log of this run is in it.
   Write("received.zip", requests[1].contents.at("upload_file"));
-  const std::string command = "unzip -Z1 '" + (folder_ / "received.zip").string() + "'";
-  FILE* listing = popen(command.c_str(), "r");
-  ASSERT_NE(listing, nullptr);
-  char buffer[256];
-  std::string names;
-  while (fgets(buffer, sizeof(buffer), listing) != nullptr) names += buffer;
-  EXPECT_EQ(pclose(listing), 0);
-  EXPECT_EQ(names, "devcon.log\ninstall.log\n");
+  const std::string received = (folder_ / "received.zip").string();
+  EXPECT_EQ(CommandOutput("unzip -Z1 '" + received + "'"), "devcon.log\ninstall.log\n");
+  EXPECT_EQ(CommandOutput("unzip -p '" + received + "' install.log"), kLogLine);
 }
 
 TEST_F(ReportSessionTest, ASuccessfulRunPostsNoFileAndAnEarlyCloseReportsCancel) {

@@ -49,6 +49,7 @@ inline InstallReportSetup SampleSetup() {
   setup.option = "opt";
   setup.source = "src";
   setup.log_path = L"installEx.log";
+  setup.setup_log_path = L"install.log";
   setup.system_language = "English";
   setup.version_text = "1.0.0.2";
   setup.product_name = "Norvik Screen Recorder";

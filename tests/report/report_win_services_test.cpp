@@ -55,11 +55,12 @@ class ReportWinServicesTest : public reporttest::ScratchTest {
 
 TEST_F(ReportWinServicesTest, AFailedRunDeliversBothReportsWithTheArchive) {
   std::filesystem::create_directories(folder_ / "Log");
-  Write("Log/installEx.log", "log line\r\n");
+  Write("Log/install.log", "log line\r\n");
   ReportSessionSetup setup;
   setup.record = reporttest::SampleSetup();
   setup.record.endpoint = Host(20) + "/api/common_json_post/";
   setup.record.log_path = WidePathOf("Log/installEx.log");
+  setup.record.setup_log_path = WidePathOf("Log/install.log");
   setup.token.service_url = Host(23) + "/api/user/info";
   setup.token.cache_folder = folder_.wstring();
   setup.cookie_wait = std::chrono::milliseconds(100);

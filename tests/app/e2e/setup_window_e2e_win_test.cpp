@@ -22,6 +22,7 @@
 #include "tests/app/e2e/setup_session_win.h"
 
 #include <commctrl.h>
+#include <minizip/unzip.h>
 
 namespace fs = std::filesystem;
 using e2e::Picture;
@@ -103,6 +104,30 @@ std::vector<std::string> StatisticsRequestLines() {
   std::ifstream log(FarmDir() / "stats" / "requests.log");
   for (std::string line; std::getline(log, line);) lines.push_back(line);
   return lines;
+}
+
+// The text of one entry of a ZIP file, read with minizip's reader; empty
+// when the file or the entry is missing.
+std::string ZipEntryText(const fs::path& zip_path, const char* entry) {
+  unzFile zip = unzOpen64(zip_path.string().c_str());
+  if (zip == nullptr) return std::string();
+  std::string text;
+  if (unzLocateFile(zip, entry, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+    char buffer[4096];
+    for (int read; (read = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0;) text.append(buffer, read);
+    unzCloseCurrentFile(zip);
+  }
+  unzClose(zip);
+  return text;
+}
+
+// The setup log as the statistics endpoint received it: the "install.log"
+// entry of the archive attached to the last request.
+std::string ReceivedSetupLog() {
+  const std::vector<std::string> lines = StatisticsRequestLines();
+  if (lines.empty()) return std::string();
+  const std::string number = lines.back().substr(0, lines.back().find(' '));
+  return ZipEntryText(FarmDir() / "stats" / (number + ".upload_file"), "install.log");
 }
 
 bool HasStatus(const std::string& document, const std::string& status) {
@@ -235,6 +260,10 @@ TEST_F(SetupWindowTest, FailedDownloadIsReportedWithTheLogsAttached) {
   const std::vector<std::string> requests = StatisticsRequestLines();
   ASSERT_FALSE(requests.empty());
   EXPECT_NE(std::string::npos, requests.back().find('[')) << "the logs were not attached: " << requests.back();
+  // The maker's only view of the failure: this run's setup log is in it.
+  const std::string received_log = ReceivedSetupLog();
+  EXPECT_NE(std::string::npos, received_log.find(kDownloadFailed)) << "the archive lacks the setup log";
+  EXPECT_NE(std::string::npos, received_log.find(kInstallLine)) << "the archive lacks the setup log";
   for (const auto& entry : fs::directory_iterator(e2e::ProductDocuments() / "Log")) {
     EXPECT_NE(".zip", entry.path().extension().string()) << "an archive was left behind: " << entry.path();
   }
