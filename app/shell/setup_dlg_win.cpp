@@ -30,9 +30,10 @@ constexpr UINT_PTR kProgressTimer = 101;
 constexpr UINT kCountdownIntervalMs = 1000;
 constexpr UINT kProgressIntervalMs = 500;
 
-// The exit report waits for this long at most for the user-token worker.
-constexpr int kTokenWaitSteps = 60;
-constexpr auto kTokenWaitStep = std::chrono::milliseconds(500);
+// From the close on, the process lives this long at most: the exit report
+// has its own budget of 30 s; the rest is for stopping the engine and the
+// threads. Services that hang must not keep a closed program alive.
+constexpr auto kExitLimit = std::chrono::seconds(45);
 
 // String resource 1500: the app source of a setup file whose name names none.
 std::string DefaultAppSource() {
@@ -351,6 +352,10 @@ int SetupDlg::OnClose() {
   }
   if (closing_.exchange(true)) return 1;  // the close flow runs once
   ShowWindow(GetWindow(), SW_HIDE);
+  exit_watch_.Start(kExitLimit, [] {
+    LogPrintf("The program did not end within %d s of its close; it ends now.\n", static_cast<int>(kExitLimit.count()));
+    ::TerminateProcess(::GetCurrentProcess(), 0);
+  });
   exit_thread_ = std::thread([this] { ExitWork(); });
   // The window thread keeps its message loop alive while the exit report is
   // sent, so that log lines and engine callbacks that post to it still land.
@@ -371,10 +376,7 @@ void SetupDlg::ExitWork() {
   // The engine of a download still running is stopped and deleted off the
   // window thread: its destructor joins the engine's workers.
   RetireEngine();
-  for (int step = 0; step < kTokenWaitSteps && !UserTokenWorkerDone(); ++step) {
-    std::this_thread::sleep_for(kTokenWaitStep);
-  }
-  SendExitReport();
+  SendExitReport();  // waits for the token worker within its budget
   exit_work_done_ = true;
   PostMessageW(GetWindow(), WM_NULL, 0, 0);
 }

@@ -49,6 +49,7 @@
 #include "app/system/progress_page_win.h"
 #include "app/window/ripple_animation.h"
 #include "app/window/setup_layout.h"
+#include "common/system/deadline_watch.h"
 #include "common/system/win_handles.h"
 #include "download/engine/idownloader.h"
 #include "download/progress/download_page_figures.h"
@@ -163,7 +164,6 @@ class SetupDlg : public CommonDlg {
 
   // --- setup_report_win.cpp (statistics)
   void PrepareStatistics();
-  bool UserTokenWorkerDone() const;
   void SendExitReport();
   void RecordInstallationStarted();
   void RecordDownloadStarted();
@@ -381,4 +381,6 @@ class SetupDlg : public CommonDlg {
   std::thread exit_thread_;
   std::thread uninstall_thread_;
   std::atomic<bool> exit_work_done_{false};
+  // Armed when the window closes; ends a process that would not end.
+  DeadlineWatch exit_watch_;
 };

@@ -49,10 +49,6 @@ void SetupDlg::PrepareStatistics() {
   report_session_->StartStartReport();
 }
 
-bool SetupDlg::UserTokenWorkerDone() const {
-  return !report_session_ || report_session_->TokenCheckerFinished();
-}
-
 void SetupDlg::SendExitReport() {
   if (!report_session_) return;
   FinalReportRecord exit;

@@ -1,5 +1,9 @@
 #include "report/session/report_session.h"
 
+#include <algorithm>
+
+#include "common/log/ilog.h"
+
 #include "common/system/windows_facts.h"
 #include "download/engine/idownloader.h"
 #include "report/identity/machine_id.h"
@@ -16,6 +20,19 @@ ReportDelivery DeliveryOf(const ReportSessionSetup& setup) {
   delivery.keep_logs = setup.keep_logs;
   delivery.temp_folder = setup.temp_folder;
   return delivery;
+}
+
+// One attempt's delivery within the exit budget: the user-profile request
+// stops at the deadline and the post gets no more than the time left (at
+// least a second, so that an attempt begun just before is not void).
+ReportDelivery DeliveryBefore(const ReportDelivery& delivery, std::chrono::steady_clock::time_point deadline) {
+  ReportDelivery bounded = delivery;
+  bounded.token.deadline = deadline;
+  const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+  const long seconds = std::max<long>(1, static_cast<long>(left.count()));
+  bounded.post.timeout_seconds = std::min(bounded.post.timeout_seconds, seconds);
+  bounded.post.connect_timeout_seconds = std::min(bounded.post.connect_timeout_seconds, seconds);
+  return bounded;
 }
 
 }  // namespace
@@ -60,20 +77,26 @@ void ReportSession::RunTokenChecker() {
   token_checker_finished_ = true;
 }
 
-void ReportSession::WaitForTokenChecker() {
-  for (int poll = 0; poll < setup_.token_checker_polls && !token_checker_finished_; ++poll) {
+void ReportSession::WaitForTokenChecker(std::chrono::steady_clock::time_point deadline) {
+  while (!token_checker_finished_ && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(setup_.token_checker_poll);
   }
 }
 
 ReportSession::ExitReportOutcome ReportSession::RunExitReport(const ExitReportInput& input) {
-  WaitForTokenChecker();
+  const auto deadline = std::chrono::steady_clock::now() + setup_.exit_budget;
+  WaitForTokenChecker(deadline);
   ExitReportOutcome outcome;
-  const RetryOutcome retries = SendWithRetries(setup_.retries, [&] {
-    return SendFinalReport(record_, input, delivery_, &outcome.status);
-  });
+  const RetryOutcome retries = SendWithRetries(
+      setup_.retries,
+      [&] { return SendFinalReport(record_, input, DeliveryBefore(delivery_, deadline), &outcome.status); },
+      [&] { return std::chrono::steady_clock::now() >= deadline; });
   outcome.delivered = retries.delivered;
   outcome.attempts = retries.attempts;
+  if (!outcome.delivered && std::chrono::steady_clock::now() >= deadline) {
+    LogPrintf("Exit report gave up: its %d s were used.\n",
+              static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(setup_.exit_budget).count()));
+  }
   return outcome;
 }
 

@@ -48,11 +48,12 @@
 //   4. The session is destroyed on the window thread after the dialog ended;
 //      the destructor stops the start-report retries and joins its threads.
 //
-// Time bounds of RunExitReport (defaults): up to 30 s for the token checker,
-// then at most 10 attempts 500 ms apart, each bounded by the user-profile
-// request (3 tries of at most 20 s, usually one short request) and the post
-// (15 s). A statistics server that never answers therefore costs about
-// 10 x 15.5 s, never longer.
+// Time bounds of RunExitReport (defaults): one budget of 30 s for all of it:
+// the wait for the token checker, then at most 10 attempts 500 ms apart. Each
+// attempt's user-profile request (3 tries of at most 20 s, usually one short
+// request) is stopped and its post (15 s) cut to what is left of the budget,
+// and no attempt starts once it is used up. Services that never answer
+// therefore hold a closed window for about 30 s, not for minutes.
 //
 // Threads: the recording calls may come from any thread (the record has its
 // own lock). StartStartReport and the destructor belong to the window thread,
@@ -81,9 +82,10 @@ struct ReportSessionSetup {
 
   PostReportOptions post;
   RetryPolicy retries;  // both reports: 10 attempts, 500 ms apart
-  // The exit report waits this often, this long, for the token checker.
+  // The exit report looks this often whether the token checker has ended.
   std::chrono::milliseconds token_checker_poll{500};
-  int token_checker_polls = 60;
+  // Everything the exit report does, its token-checker wait included.
+  std::chrono::milliseconds exit_budget{30000};
   std::chrono::milliseconds cookie_wait{30000};  // the start report's wait for the cookie check
   // The testers' switch (see ReportDelivery); empty reads the debug settings.
   std::function<bool()> keep_logs;
@@ -132,14 +134,12 @@ class ReportSession {
   void InstallStarted();  // before the package installer runs
   void InstallFinished(bool success, int32_t error_code, const std::string& error_text, bool thank_you_shown);
 
-  // True when the token checker has ended (or never had to run).
-  bool TokenCheckerFinished() const { return token_checker_finished_.load(); }
   // The token of the latest user document (for the thank-you page).
   std::string TokenId() const;
 
-  // The exit report, on the calling thread: waits for the token checker (at
-  // most 30 s), then sends the final report with retries. Returns when it was
-  // delivered or the attempts are used up.
+  // The exit report, on the calling thread: waits for the token checker, then
+  // sends the final report with retries, all within the exit budget. Returns
+  // when it was delivered, the attempts are used up or the budget ran out.
   ExitReportOutcome RunExitReport(const ExitReportInput& input);
 
   InstallReport& Record() { return record_; }
@@ -147,7 +147,7 @@ class ReportSession {
  private:
   void RunStartReport();
   void RunTokenChecker();
-  void WaitForTokenChecker();
+  void WaitForTokenChecker(std::chrono::steady_clock::time_point deadline);
 
   const ReportSessionSetup setup_;
   ReportDelivery delivery_;

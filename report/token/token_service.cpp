@@ -76,7 +76,14 @@ std::string FetchUserDocument(InstallReport& report, const TokenServiceSetup& se
   client->SetLogger(LogToSetupLog);
   if (!client->Init()) return std::string();
   client->Start();
-  while (!client->IsFinished()) std::this_thread::sleep_for(setup.finished_poll);
+  while (!client->IsFinished()) {
+    if (std::chrono::steady_clock::now() >= setup.deadline) {
+      LogPrintf("User info request stopped: no time is left.\n");
+      client->Stop();
+      break;
+    }
+    std::this_thread::sleep_for(setup.finished_poll);
+  }
 
   const std::string document = client->GetDocument();
   report.SetUserDocument(document);

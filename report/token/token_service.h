@@ -27,6 +27,9 @@ struct TokenServiceSetup {
   std::chrono::milliseconds finished_poll{200};
   // How long the token checker waits for a checker program that is missing.
   std::chrono::milliseconds checker_wait{2000};
+  // FetchUserDocument stops its request at this time and goes on with what
+  // the cache gave (the exit report's budget); the default never comes.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 // "JPN" for a Japanese system language, "GER" for German, else "ENU".

@@ -20,6 +20,7 @@ using testservices::TestService;
 
 constexpr int kRunBlock = 155;
 constexpr int kCloseTimeBlock = 156;
+constexpr int kBudgetBlock = 159;
 constexpr char kToken[] = "tok-session-0815";
 constexpr char kLogLine[] = "2024-08-21 09:05:07 : Download Finish Result : failed(4).\n";
 
@@ -195,6 +196,8 @@ TEST_F(ReportSessionTest, ClosingEndsInBoundedTimeWhateverTheEndpointDoes) {
     ReportSessionSetup setup = SetupFor(stats, profile);
     setup.post.timeout_seconds = timeout_seconds;
     setup.retries.pause = pause;
+    // Here the attempts are counted: the exit budget must not cut them.
+    if (!program_defaults) setup.exit_budget = std::chrono::minutes(5);
     ReportSession session(std::move(setup));
     const auto before = std::chrono::steady_clock::now();
     const ReportSession::ExitReportOutcome outcome = session.RunExitReport(ReportSession::ExitReportInput());
@@ -207,6 +210,28 @@ TEST_F(ReportSessionTest, ClosingEndsInBoundedTimeWhateverTheEndpointDoes) {
     // user-profile request of every attempt.
     EXPECT_LT(seconds, 10.0 * (timeout_seconds + pause.count() / 1000.0) + 10.0) << c.mode;
   }
+}
+
+// With both services hanging, every attempt would wait for the user-profile
+// request (three tries of 20 s) and the post (15 s): the exit report stops
+// them when its budget is used, whatever the time-outs of each request.
+TEST_F(ReportSessionTest, HangingServicesGetOneBudgetForTheWholeExitReport) {
+  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kBudgetBlock);
+  TestService stats({"stats", block.Host(20), "hang", {}});
+  TestService profile({"profile", block.Host(21), "hang", {}});
+  ReportSessionSetup setup = SetupFor(stats, profile);
+  setup.post = PostReportOptions();
+  setup.token.transfer_timeout_seconds = TokenServiceSetup().transfer_timeout_seconds;
+  setup.exit_budget = std::chrono::seconds(3);
+  ReportSession session(std::move(setup));
+  const auto before = std::chrono::steady_clock::now();
+  const ReportSession::ExitReportOutcome outcome = session.RunExitReport(ReportSession::ExitReportInput());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+  EXPECT_FALSE(outcome.delivered);
+  EXPECT_GE(outcome.attempts, 1);
+  // The budget, the last post's whole second and the stop of the profile
+  // request; one request's own time-out alone would be 15 s or more.
+  EXPECT_LT(seconds, 3.0 + 1.0 + 5.0);
 }
 
 }  // namespace
