@@ -119,6 +119,7 @@ bool Dispatcher::HandleFailed(const DownloadItemPtr& item) {
 }
 
 void Dispatcher::HandleRunning(const DownloadItemPtr& item) {
+  if (HandOverSlowRange(item)) return;
   const uint64_t size = host_.FileSize();
   if (size > 0 && static_cast<double>(host_.DownloadedBytes()) / static_cast<double>(size) > timing_.no_restart_fraction) {
     return;
@@ -138,6 +139,48 @@ void Dispatcher::HandleRunning(const DownloadItemPtr& item) {
   Pause();
   item->status.store(E_Status_StopByDispatch);  // its transfer aborts at the next progress report
   host_.StartItem(replacement);
+}
+
+// A mirror that trickles is never silent, so the stall rule never sees it,
+// and its last piece is too small to split: judged by when it will finish,
+// at any stage of the download, its rest goes to a mirror that would fetch
+// it in a fraction of that time.
+bool Dispatcher::HandOverSlowRange(const DownloadItemPtr& item) {
+  if (host_.CdnKnown() && host_.IsCdnMirrorUrl(item->url)) return false;
+  const uint32_t now = TickCountMs();
+  const DownloadItemInfo info = item->Info();
+  if (info.end <= info.current || now - info.start_tick < timing_.stall_ms) return false;
+  const uint64_t speed = AverageSpeed(info, now);
+  if (speed == 0) return false;  // silent: the stall rule's case
+  const uint64_t remaining = info.end - info.current;
+  const uint64_t own_ms = MillisecondsToFinish(remaining, speed);
+  const uint64_t other_speed = FastestSpeedApartFrom(item->url, now);
+  if (other_speed <= speed) return false;
+  // A new transfer costs its start; the margin keeps a mirror that is merely
+  // slower than the others where it is.
+  const uint64_t other_ms = MillisecondsToFinish(remaining, other_speed) + timing_.stall_ms;
+  if (own_ms <= timing_.slow_range_factor * other_ms) return false;
+
+  ItemOrigin next = HandOverOrigin(*item);
+  const std::string url = TakeOverUrl(AvoidList(next, item->url), item->url, SwitchReasonCode::Stall);
+  if (url.empty()) return false;
+  // Cut under the worker's lock, keeping about a second of its pace: the
+  // bytes already on their way are written, none is fetched twice.
+  uint64_t piece_start = 0;
+  if (!host_.CutRange(*item, speed, &piece_start)) return false;
+  LogPrintf("Download_Dispatch : range ID(%d) at %llu B/s would need %llu s; its rest goes to another mirror.\n",
+            item->id, static_cast<unsigned long long>(speed), static_cast<unsigned long long>(own_ms / 1000));
+  const DownloadItemPtr replacement = host_.Items().Add(url, piece_start, info.end, now, std::move(next));
+  host_.StartItem(replacement);
+  return true;
+}
+
+uint64_t Dispatcher::FastestSpeedApartFrom(const std::string& url, uint32_t now) const {
+  uint64_t best = 0;
+  for (const DownloadItemPtr& item : host_.Items().Items()) {
+    if (item->url != url) best = std::max(best, AverageSpeed(item->Info(), now));
+  }
+  return best;
 }
 
 std::string Dispatcher::TakeOverUrl(const std::vector<std::string>& avoid, const std::string& given_up_url,

@@ -70,6 +70,9 @@ struct DispatchTiming {
   uint32_t late_finish_ms = 2000;
   uint64_t smallest_piece = 65536;      // neither part of a split is smaller
   uint32_t start_pause_ms = 20;         // before starting a replacement
+  // A range whose rest would take this many times longer at its own pace
+  // than on the fastest other mirror (its start included) is handed over.
+  uint64_t slow_range_factor = 4;
 };
 
 class Dispatcher {
@@ -89,6 +92,11 @@ class Dispatcher {
   bool HandleFailed(const DownloadItemPtr& item);
   void HandleRunning(const DownloadItemPtr& item);
   void HandleSucceeded(const DownloadItemPtr& item);
+  // Hands the rest of a range that would finish far too late to a faster
+  // mirror; true when it did.
+  bool HandOverSlowRange(const DownloadItemPtr& item);
+  // The best average speed of the ranges fetched from any mirror but `url`.
+  uint64_t FastestSpeedApartFrom(const std::string& url, uint32_t now) const;
   // The running range that will finish last among those worth splitting.
   DownloadItemPtr PickRangeToSplit(uint32_t now) const;
   bool WorthSplitting(uint64_t remaining, uint64_t speed) const;

@@ -86,6 +86,7 @@ struct ItemSpec {
   uint32_t quiet_ms = 0;  // since its last data
   std::vector<std::string> failed_on = {};
   int64_t repair_chunk = -1;
+  uint32_t running_ms = 0;  // since its start; at least quiet_ms
 };
 
 struct RuleCase {
@@ -102,6 +103,9 @@ struct RuleCase {
   ItemRole new_role = ItemRole::HandOver;
   bool gives_up = false;
   std::vector<SwitchReasonCode> reasons = {};
+  // How far a cut may lie from first_end and new_start: a cut that keeps a
+  // second of a range's pace depends on the pass's own clock.
+  uint64_t cut_slack = 0;
 };
 
 std::vector<RuleCase> RuleCases() {
@@ -144,6 +148,15 @@ std::vector<RuleCase> RuleCases() {
       {"a split with no other mirror goes to the CDN",
        {{kA, 0, 0, 2000000, kRun}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}}, true, 0, kRun, 1000000, kCdn,
        1000000, 2000000, ItemRole::Split, false, {SwitchReasonCode::NewParallelRange}},
+      {"a trickling range is judged by when it will finish and its rest handed over",
+       {{kA, 0, 3000, 100000, kRun, 0, {}, -1, 10000}, {kB, 200000, 1200000, 5000000, kRun, 0, {}, -1, 1000}},
+       {{kA, 100}, {kB, 500}}, false, 9000001, kRun, 3300, kB, 3300, 100000, ItemRole::HandOver, false, {}, 5},
+      {"a mirror merely slower than the others keeps its range",
+       {{kA, 0, 300000, 1000000, kRun, 0, {}, -1, 10000}, {kB, 2000000, 3000000, 5000000, kRun, 0, {}, -1, 1000}},
+       {{kA, 100}, {kB, 500}}, false, 0, kRun, 1000000, ""},
+      {"a range younger than the stall limit is not judged by its pace yet",
+       {{kA, 0, 900, 100000, kRun, 0, {}, -1, 3000}, {kB, 200000, 1200000, 5000000, kRun, 0, {}, -1, 1000}},
+       {{kA, 100}, {kB, 500}}, false, 0, kRun, 100000, ""},
       {"a split with no other mirror and no CDN goes to the finished range's mirror",
        {{kA, 0, 0, 2000000, kRun}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}}, false, 0, kRun, 1000000, kB,
        1000000, 2000000, ItemRole::Split},
@@ -162,7 +175,9 @@ TEST(EngineDispatchRules, OnePassOverEachSituation) {
       ItemOrigin origin;
       origin.failed_on = spec.failed_on;
       origin.repair_chunk = spec.repair_chunk;
-      const DownloadItemPtr item = host.items.Add(spec.url, spec.start, spec.end, now - spec.quiet_ms, origin);
+      const uint32_t started = now - std::max(spec.quiet_ms, spec.running_ms);
+      const DownloadItemPtr item = host.items.Add(spec.url, spec.start, spec.end, started, origin);
+      item->last_data_tick.store(now - spec.quiet_ms);
       item->current.store(spec.current);
       item->status.store(spec.status);
       item->transfer_running.store(spec.status == E_Status_Runing);
@@ -175,14 +190,14 @@ TEST(EngineDispatchRules, OnePassOverEachSituation) {
 
     const DownloadItemPtr first = host.items.Get(0);
     EXPECT_EQ(first->status.load(), c.first_status);
-    EXPECT_EQ(first->end.load(), c.first_end);
+    EXPECT_NEAR(static_cast<double>(first->end.load()), static_cast<double>(c.first_end), c.cut_slack);
     EXPECT_EQ(host.gave_up, c.gives_up ? 0 : -1);
     if (c.new_url.empty()) {
       EXPECT_TRUE(host.started.empty());
     } else if (host.started.size() == 1) {
       const DownloadItem& added = *host.started[0];
       EXPECT_EQ(added.url, c.new_url);
-      EXPECT_EQ(added.start, c.new_start);
+      EXPECT_NEAR(static_cast<double>(added.start), static_cast<double>(c.new_start), c.cut_slack);
       EXPECT_EQ(added.end.load(), c.new_end);
       EXPECT_EQ(added.origin.role, c.new_role);
     } else {

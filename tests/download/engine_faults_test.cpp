@@ -55,6 +55,7 @@ constexpr int kDyingBlocks = 50;        // 50-54, one per case
 constexpr int kUntrustedTlsBlock = 63;
 // Only for addresses in the manifest: nothing is served there.
 constexpr int kMutexHeldBlock = 65;
+constexpr int kTrickleBlock = 66;
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -491,6 +492,22 @@ TEST(EngineFaults, FileMutexHeldElsewhereEndsTheDownload) {
   EXPECT_EQ(end->code, 4);
   EXPECT_EQ(events.EndCount(), 1u);
   EXPECT_EQ(error, "FileMutexTimeoutError");
+}
+
+// A mirror that is never silent but sends a few hundred bytes a second is
+// never judged stalled; the range it holds is judged by when it would finish
+// and handed to a faster mirror, so the download does not wait for it.
+TEST(EngineFaults, TricklingMirrorDoesNotHoldTheEnd) {
+  MirrorFarmOptions options;
+  options.slots[3].kind = FarmSlot::Kind::Fault;
+  options.slots[3].fault.rate = 300;
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kTrickleBlock), options);
+  testfarm::ScratchDir scratch("engine-trickle");
+  FarmRun run;
+  // The healthy farm takes about a second here; waiting for the trickle to
+  // deliver its range would take hours.
+  Download(farm, ManifestFor(farm), scratch, &run, DownloaderSettings(), std::chrono::seconds(40));
+  ExpectVerified(farm, run);
 }
 
 }  // namespace
