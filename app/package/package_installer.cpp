@@ -9,9 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/package/package_error.h"
-#include "app/package/package_file.h"
-#include "app/package/package_layout.h"
 #include "app/package/package_staging.h"
 #include "app/system/folder_tree.h"
 #include "archive/archive_operator.h"
@@ -20,6 +17,9 @@
 #include "common/system/known_folders.h"
 #include "common/system/path_join.h"
 #include "common/text/text_convert.h"
+#include "package/package_error.h"
+#include "package/package_file.h"
+#include "package/package_layout.h"
 
 namespace {
 

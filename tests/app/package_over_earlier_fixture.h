@@ -13,14 +13,14 @@
 
 #include "app/package/package_installer.h"
 #include "app/package/package_staging.h"
-#include "app/package/package_layout.h"
-#include "app/package/package_writer.h"
 #include "archive/archive_writer.h"
 #include "common/log/ilog.h"
 #include "common/system/path_join.h"
 #include "common/text/text_convert.h"
-#include "tests/app/package_test_files.h"
+#include "package/package_layout.h"
+#include "package/package_writer.h"
 #include "tests/app/scratch_folder.h"
+#include "tests/package/package_test_files.h"
 
 // Relative path (with '/') -> bytes; a folder is its path with a trailing '/'.
 using Tree = std::map<std::string, std::string>;

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/package/package_error.h"
 #include "app/system/held_file.h"
 #include "common/text/text_convert.h"
+#include "package/package_error.h"
 #include "tests/app/package_over_earlier_fixture.h"
 
 namespace {
