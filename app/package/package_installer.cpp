@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <vector>
 
-#include "app/package/package_error.h"
-#include "app/package/package_file.h"
-#include "app/package/package_layout.h"
+#include "app/package/package_staging.h"
 #include "app/system/folder_tree.h"
 #include "archive/archive_operator.h"
 #include "common/log/ilog.h"
@@ -18,6 +17,9 @@
 #include "common/system/known_folders.h"
 #include "common/system/path_join.h"
 #include "common/text/text_convert.h"
+#include "package/package_error.h"
+#include "package/package_file.h"
+#include "package/package_layout.h"
 
 namespace {
 
@@ -41,7 +43,9 @@ class PackageInstallation {
   PackageInstallOutcome Run() {
     Report(0, 0);
     const bool installed = OpenPackage() && ReadHeader() && PrepareInstallFolder() && CheckParts() &&
-                           Unpack() && WriteUninstaller();
+                           PrepareStaging() && Unpack() && WriteUninstaller() && MoveIntoPlace();
+    // Whatever happened, the staging folder goes before the result is told.
+    staging_.reset();
     PackageInstallOutcome outcome;
     outcome.install_folder = install_folder_;
     outcome.package_error = installed ? 0 : error_;
@@ -101,6 +105,27 @@ class PackageInstallation {
     return error == 0 || Fail(error);
   }
 
+  // The archive is put together beside the install folder and replaces the
+  // earlier installation only once it was read whole: a package that breaks
+  // halfway leaves the earlier product as it was.
+  bool PrepareStaging() {
+    staging_ = std::make_unique<PackageStaging>(install_folder_);
+    std::string failure;
+    if (staging_->Prepare(&failure)) return true;
+    LogPrintf("Staging folder error :%s.\n", failure.c_str());
+    return Fail(package_error::kDirWriteError);
+  }
+
+  bool MoveIntoPlace() {
+    std::string failure;
+    if (staging_->MoveIntoPlace(&failure)) return true;
+    LogPrintf("Move into place failed :%s.\n", failure.c_str());
+    if (staging_->UndoFailed()) {
+      LogPrintf("Earlier files kept in %s.\n", WideToAnsi(staging_->Folder()).c_str());
+    }
+    return Fail(package_error::kInstallFileError);
+  }
+
   bool Unpack() {
     C7ZOperator unpacker;
     unpacker.SetEventFunction([this](int event, int value, int) {
@@ -135,7 +160,7 @@ class PackageInstallation {
       return Fail(package_error::kOpenFileError);
     }
     LogPrintf("Begin unpack file.\n");
-    const bool extracted = ExtractFromFile(unpacker, archive, install_folder_, nullptr, error_text);
+    const bool extracted = ExtractFromFile(unpacker, archive, staging_->FilesFolder(), nullptr, error_text);
     DeleteFolderTree(folder);
     return extracted;
   }
@@ -170,7 +195,8 @@ class PackageInstallation {
     LogPrintf("Buffer Info: Start(%" PRIu64 "), size(%" PRIu64 "), pBuffer(%08" PRIXPTR ").\n",
               header_.archive_offset, header_.archive_size, reinterpret_cast<uintptr_t>(archive.data()));
     LogPrintf("Begin unpack file.\n");
-    return ExtractFromMemory(unpacker, archive.data(), archive.size(), install_folder_, nullptr, error_text, true);
+    return ExtractFromMemory(unpacker, archive.data(), archive.size(), staging_->FilesFolder(), nullptr, error_text,
+                             true);
   }
 
   bool WriteUninstaller() {
@@ -179,7 +205,7 @@ class PackageInstallation {
     file_.Close();
     if (!read) return Fail(package_error::kReadFileError);
     if (!request_.write_uninstaller) return true;
-    const std::wstring path = PathJoin(install_folder_, kUninstallerName);
+    const std::wstring path = PathJoin(staging_->FilesFolder(), kUninstallerName);
     LogPrintf("Write uninstall file.\n");
     if (path.empty() || !WriteWholeFile(path, uninstaller.data(), uninstaller.size())) {
       return Fail(package_error::kInstallFileError);
@@ -196,6 +222,7 @@ class PackageInstallation {
   PackageFile file_;
   PackageHeader header_;
   std::wstring install_folder_;
+  std::unique_ptr<PackageStaging> staging_;
   int error_ = 0;
 };
 

@@ -5,9 +5,14 @@
 //
 // A package that fails any check ends with its package error code before
 // anything is extracted: the header, the archive and the uninstaller are all
-// checked against the file's length first, so a corrupt package never leaves
-// half a product behind and nothing is written outside the install folder
-// (and the temporary copy of a large archive, which is removed afterwards).
+// checked against the file's length first. The archive is then extracted,
+// and the uninstaller written, into a staging folder beside the install
+// folder (package_staging.h); the files replace those of an earlier
+// installation only when all of that succeeded, and a failure while moving
+// them into place undoes the moves. So a corrupt package, or one whose
+// archive breaks halfway, leaves the install folder as it was. Nothing is
+// written outside the install folder, its staging folder (removed at the
+// end) and the temporary copy of a large archive (removed afterwards).
 //
 // Archives of kLargeArchiveThreshold bytes or more are copied into a
 // temporary file and extracted from there, smaller ones are read into memory.

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "app/package/package_file.h"
+#include "package/package_file.h"
 
 class HeldFile {
  public:

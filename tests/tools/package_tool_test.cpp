@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/package/package_file.h"
+#include "app/config/product_config_access.h"
 #include "app/package/package_installer.h"
-#include "app/package/package_layout.h"
 #include "common/system/path_join.h"
 #include "common/text/text_convert.h"
-#include "tests/app/package_test_files.h"
+#include "package/package_file.h"
+#include "package/package_layout.h"
 #include "tests/app/scratch_folder.h"
+#include "tests/package/package_test_files.h"
 #include "tools/package/package_tool.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +59,12 @@ class PackageToolTest : public ::testing::Test {
   std::wstring uninstaller_;
   std::wstring output_;
 };
+
+// The tool knows the product only by its default folder name; the setup
+// program's own default install folder is made of the same two names.
+TEST(PackageToolDefaults, FolderNameIsTheProductsCompanyAndInstallFolder) {
+  EXPECT_EQ(std::string(kDefaultPackageFolderName), GetCompanyName() + "\\" + GetInstallFolderName());
+}
 
 TEST_F(PackageToolTest, PackageOfAFolderInstallsTheSameFiles) {
   const ToolRun run = RunTool(Arguments());

@@ -4,10 +4,9 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/config/product_config_access.h"
-#include "app/package/package_writer.h"
 #include "archive/archive_writer.h"
 #include "common/text/text_convert.h"
+#include "package/package_writer.h"
 
 namespace {
 
@@ -45,11 +44,6 @@ bool TakeValue(const std::vector<std::string>& args, size_t* i, bool* seen, std:
   return true;
 }
 
-std::string ProductFolderName() {
-  const std::string company = GetCompanyName();
-  return company.empty() ? GetInstallFolderName() : company + "\\" + GetInstallFolderName();
-}
-
 }  // namespace
 
 bool ParsePackageToolArguments(const std::vector<std::string>& args, PackageToolOptions* options,
@@ -83,7 +77,7 @@ bool ParsePackageToolArguments(const std::vector<std::string>& args, PackageTool
   options->folder = AnsiToWide(folder);
   options->uninstaller = AnsiToWide(uninstaller);
   options->output = AnsiToWide(output);
-  if (!seen_name) options->folder_name = ProductFolderName();
+  if (!seen_name) options->folder_name = kDefaultPackageFolderName;
   const std::string name_problem = DefaultFolderNameProblem(options->folder_name);
   if (!name_problem.empty()) {
     *error = name_problem;

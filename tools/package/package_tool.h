@@ -2,17 +2,23 @@
 // norvik-package: makes a local package, the file the setup program installs
 // in-process when its run options name one: the product's files (a folder,
 // packed as one 7z archive), its uninstaller and the default folder name
-// below Program Files, in the package layout of app/package/package_layout.h.
+// below Program Files, in the package layout of package/package_layout.h.
 //
 // Single-threaded command-line code.
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+// The folder below Program Files that a package names when --folder-name is
+// not given: the product's company folder and install folder. The tool is
+// the maker's and knows the product by this name alone; a test keeps it equal
+// to the setup program's product configuration.
+constexpr char kDefaultPackageFolderName[] = "NorvikAI\\Norvik Screen Recorder";
+
 struct PackageToolOptions {
   std::wstring folder;       // the product's files
   std::wstring uninstaller;  // written out as "uninstall.exe" at installation
-  std::string folder_name;   // default: company folder \ install folder name of the product
+  std::string folder_name;   // default: kDefaultPackageFolderName
   std::wstring output;
   bool show_help = false;
 };

@@ -21,7 +21,7 @@
 #include "common/system/windows_headers.h"
 #include "common/text/text_convert.h"
 #include "tests/app/e2e/setup_session_win.h"
-#include "tests/app/package_test_files.h"
+#include "tests/package/package_test_files.h"
 #include "tools/package/package_tool.h"
 
 #include <shlobj.h>

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/package/package_error.h"
-#include "app/package/package_file.h"
-#include "app/package/package_layout.h"
-#include "app/package/package_writer.h"
 #include "common/system/path_join.h"
 #include "common/text/text_convert.h"
-#include "tests/app/package_test_files.h"
+#include "package/package_error.h"
+#include "package/package_file.h"
+#include "package/package_layout.h"
+#include "package/package_writer.h"
 #include "tests/app/scratch_folder.h"
+#include "tests/package/package_test_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/package/package_writer.h"
+#include "package/package_writer.h"
 
 #include <cstdint>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/package/package_layout.h"
 #include "common/text/text_convert.h"
+#include "package/package_layout.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/package/package_file.h"
+#include "package/package_file.h"
 
 constexpr uint64_t kHeaderOffsetPosition = 32;
 constexpr size_t kPackageHeaderSize = 4096;

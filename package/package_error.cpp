@@ -1,4 +1,4 @@
-#include "app/package/package_error.h"
+#include "package/package_error.h"
 
 std::string PackageErrorName(int code) {
   switch (code) {

@@ -1,5 +1,5 @@
 // The package file on POSIX hosts: open(2) and pread(2).
-#include "app/package/package_file.h"
+#include "package/package_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

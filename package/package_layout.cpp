@@ -1,9 +1,9 @@
-#include "app/package/package_layout.h"
+#include "package/package_layout.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/package/package_error.h"
+#include "package/package_error.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The package file on Windows: CreateFileW and positioned ReadFile calls.
-#include "app/package/package_file.h"
+#include "package/package_file.h"
 
 #include <algorithm>
 
