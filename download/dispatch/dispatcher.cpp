@@ -7,6 +7,7 @@
 #include "common/log/ilog.h"
 #include "common/system/clock.h"
 #include "download/dispatch/range_pace.h"
+#include "download/transfer/range_transfer.h"
 
 namespace {
 
@@ -107,12 +108,30 @@ bool Dispatcher::HandleFailed(const DownloadItemPtr& item) {
   ItemOrigin next = HandOverOrigin(*item);
   const std::string url = TakeOverUrl(AvoidList(next, item->url), item->url, SwitchReasonCode::Failure);
   if (url.empty()) {
+    if (RetryOnItsOwnMirror(item)) return true;
     LogPrintf("Download_Dispatch : download error fail , ID(%d).\n", item->id);
     host_.GiveUp(item->Info());
     return false;
   }
   const DownloadItemPtr replacement = host_.Items().Add(url, current, last, TickCountMs(), std::move(next));
   Pause();
+  item->status.store(E_Status_Replaced);
+  host_.StartItem(replacement);
+  return true;
+}
+
+bool Dispatcher::RetryOnItsOwnMirror(const DownloadItemPtr& item) {
+  const int32_t tries = item->origin.drop_retries;
+  if (tries >= timing_.drop_retries || !IsDroppedConnection(item->transfer_result.load())) return false;
+  const uint32_t pause_ms = timing_.first_drop_pause_ms << tries;
+  const uint32_t now = TickCountMs();
+  if (now - item->end_tick.load() < pause_ms) return true;  // a later pass starts it
+  ItemOrigin next = HandOverOrigin(*item);
+  next.drop_retries = tries + 1;
+  LogPrintf("Download_Dispatch : range ID(%d) lost its connection; try %d on the same mirror.\n", item->id,
+            tries + 1);
+  const DownloadItemPtr replacement =
+      host_.Items().Add(item->url, item->current.load(), item->end.load(), now, std::move(next));
   item->status.store(E_Status_Replaced);
   host_.StartItem(replacement);
   return true;

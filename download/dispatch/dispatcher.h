@@ -70,6 +70,10 @@ struct DispatchTiming {
   uint32_t late_finish_ms = 2000;
   uint64_t smallest_piece = 65536;      // neither part of a split is smaller
   uint32_t start_pause_ms = 20;         // before starting a replacement
+  // A range whose connection dropped and that no other mirror can take goes
+  // back to its own mirror this often, after 1 s, 2 s, 4 s, ...
+  int32_t drop_retries = 3;
+  uint32_t first_drop_pause_ms = 1000;
   // A range whose rest would take this many times longer at its own pace
   // than on the fastest other mirror (its start included) is handed over.
   uint64_t slow_range_factor = 4;
@@ -90,6 +94,9 @@ class Dispatcher {
   // One look at every item; false when the dispatcher gave up.
   bool Pass();
   bool HandleFailed(const DownloadItemPtr& item);
+  // For a range that no other mirror can take: true when it waits for, or
+  // was given, another try on its own mirror after a dropped connection.
+  bool RetryOnItsOwnMirror(const DownloadItemPtr& item);
   void HandleRunning(const DownloadItemPtr& item);
   void HandleSucceeded(const DownloadItemPtr& item);
   // Hands the rest of a range that would finish far too late to a faster

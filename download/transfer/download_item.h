@@ -42,6 +42,9 @@ struct ItemOrigin {
   // since it last made progress: a range that no mirror left can serve ends
   // the download instead of going back and forth between dead mirrors.
   std::vector<std::string> failed_on;
+  // How often this range went back to its own mirror after a dropped
+  // connection because no other mirror could take it.
+  int32_t drop_retries = 0;
 };
 
 // The statuses' names for the diagnostics rows: ItemStatusName

@@ -12,6 +12,18 @@ namespace {
 constexpr long kHttpPartialContent = 206;
 }  // namespace
 
+bool IsDroppedConnection(int32_t transfer_result) {
+  switch (static_cast<CURLcode>(transfer_result)) {
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void ApplyFileTransferOptions(CURL* handle, const std::string& url, const char* user_agent) {
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimitBytes);

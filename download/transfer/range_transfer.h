@@ -29,6 +29,11 @@ class ITransferOwner {
   virtual void OnTransferReturned(const DownloadItemPtr& item) = 0;
 };
 
+// True for a libcurl result that means the connection was lost after it was
+// made (cut mid-body, reset, nothing answered), not a refusal, an error
+// answer or a time-out.
+bool IsDroppedConnection(int32_t transfer_result);
+
 // Range transfers tell servers who they are with this user agent.
 constexpr char kRangeUserAgent[] = "Downloader";
 // A transfer that receives less than 1 byte/s for 5 s gives up, and none

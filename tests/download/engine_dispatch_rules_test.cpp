@@ -87,6 +87,8 @@ struct ItemSpec {
   std::vector<std::string> failed_on = {};
   int64_t repair_chunk = -1;
   uint32_t running_ms = 0;  // since its start; at least quiet_ms
+  int32_t transfer_result = 0;  // a failed range's libcurl result; it ended quiet_ms ago
+  int32_t drop_retries = 0;
 };
 
 struct RuleCase {
@@ -112,6 +114,7 @@ std::vector<RuleCase> RuleCases() {
   constexpr int32_t kRun = E_Status_Runing, kFail = E_Status_Fail, kOk = E_Status_Succeed;
   constexpr int32_t kStop = E_Status_StopByDispatch, kRepl = E_Status_Replaced;
   constexpr uint32_t kStalled = 7000;
+  constexpr int32_t kDropped = 18;  // CURLE_PARTIAL_FILE
   return {
       {"failed range goes to the fastest other mirror from where its data stopped",
        {{kA, 0, 400, 999, kFail}}, {{kA, 900}, {kB, 500}}, false, 0, kRepl, 999, kB, 400, 999},
@@ -120,6 +123,13 @@ std::vector<RuleCase> RuleCases() {
       {"no other mirror: the CDN takes a failed range and the reason is recorded",
        {{kA, 0, 400, 999, kFail}}, {}, true, 0, kRepl, 999, kCdn, 400, 999, ItemRole::HandOver, false,
        {SwitchReasonCode::Failure}},
+      {"a CDN range whose connection dropped waits for its pause",
+       {{kCdn, 0, 400, 999, kFail, 500, {}, -1, 0, kDropped}}, {{kCdn, 800}}, true, 0, kFail, 999, ""},
+      {"after its pause a dropped CDN range goes back to the CDN",
+       {{kCdn, 0, 400, 999, kFail, 1500, {}, -1, 0, kDropped}}, {{kCdn, 800}}, true, 0, kRepl, 999, kCdn, 400, 999},
+      {"a dropped CDN range with its tries used up gives up",
+       {{kCdn, 0, 400, 999, kFail, 60000, {}, -1, 0, kDropped, 3}}, {{kCdn, 800}}, true, 0, kFail, 999, "", 0, 0,
+       ItemRole::HandOver, true},
       {"a failed CDN range with no other mirror gives up",
        {{kCdn, 0, 400, 999, kFail}}, {{kCdn, 800}}, true, 0, kFail, 999, "", 0, 0, ItemRole::HandOver, true},
       {"a range that got nothing from the only other mirror does not go back there",
@@ -175,9 +185,12 @@ TEST(EngineDispatchRules, OnePassOverEachSituation) {
       ItemOrigin origin;
       origin.failed_on = spec.failed_on;
       origin.repair_chunk = spec.repair_chunk;
+      origin.drop_retries = spec.drop_retries;
       const uint32_t started = now - std::max(spec.quiet_ms, spec.running_ms);
       const DownloadItemPtr item = host.items.Add(spec.url, spec.start, spec.end, started, origin);
       item->last_data_tick.store(now - spec.quiet_ms);
+      item->transfer_result.store(spec.transfer_result);
+      if (spec.status != E_Status_Runing) item->end_tick.store(now - spec.quiet_ms);
       item->current.store(spec.current);
       item->status.store(spec.status);
       item->transfer_running.store(spec.status == E_Status_Runing);

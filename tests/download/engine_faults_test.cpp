@@ -56,6 +56,7 @@ constexpr int kUntrustedTlsBlock = 63;
 // Only for addresses in the manifest: nothing is served there.
 constexpr int kMutexHeldBlock = 65;
 constexpr int kTrickleBlock = 66;
+constexpr int kCdnDropBlock = 67;
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -508,6 +509,25 @@ TEST(EngineFaults, TricklingMirrorDoesNotHoldTheEnd) {
   // deliver its range would take hours.
   Download(farm, ManifestFor(farm), scratch, &run, DownloaderSettings(), std::chrono::seconds(40));
   ExpectVerified(farm, run);
+}
+
+// The commonest fault of a real line is a dropped connection. When the CDN
+// is all there is, a dropped range goes back to it after a pause instead of
+// ending the download (a CDN that drops every connection still ends it:
+// FailingCdnThatIsTheOnlyMirrorEndsTheDownload).
+TEST(EngineFaults, CdnAloneSurvivesADroppedConnection) {
+  MirrorFarmOptions options;
+  options.package_size = 2 * PackageFile::kChunkSize;
+  for (int slot = 0; slot < MirrorFarm::kCdnSlot; ++slot) options.slots[static_cast<size_t>(slot)].kind = FarmSlot::Kind::Down;
+  options.slots[MirrorFarm::kCdnSlot].kind = FarmSlot::Kind::Fault;
+  options.slots[MirrorFarm::kCdnSlot].fault.drop_after = 100000;
+  options.slots[MirrorFarm::kCdnSlot].fault.fault_times = 2;
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kCdnDropBlock), options);
+  testfarm::ScratchDir scratch("engine-cdn-drop");
+  FarmRun run;
+  Download(farm, ManifestFor(farm), scratch, &run);
+  ExpectVerified(farm, run);
+  for (const DownloadItemInfo& item : ItemsOf(*run.engine)) EXPECT_EQ(item.url, farm.CdnUrl());
 }
 
 }  // namespace
