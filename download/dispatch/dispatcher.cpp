@@ -106,7 +106,7 @@ bool Dispatcher::HandleFailed(const DownloadItemPtr& item) {
     return true;
   }
   ItemOrigin next = HandOverOrigin(*item);
-  const std::string url = TakeOverUrl(AvoidList(next, item->url), item->url, SwitchReasonCode::Failure);
+  const std::string url = TakeOverUrl(next, AvoidList(next, item->url), item->url, SwitchReasonCode::Failure);
   if (url.empty()) {
     if (RetryOnItsOwnMirror(item)) return true;
     LogPrintf("Download_Dispatch : download error fail , ID(%d).\n", item->id);
@@ -150,7 +150,7 @@ void Dispatcher::HandleRunning(const DownloadItemPtr& item) {
   if (quiet_ms < static_cast<int32_t>(timing_.stall_ms)) return;
 
   ItemOrigin next = HandOverOrigin(*item);
-  const std::string url = TakeOverUrl(AvoidList(next, item->url), item->url, SwitchReasonCode::Stall);
+  const std::string url = TakeOverUrl(next, AvoidList(next, item->url), item->url, SwitchReasonCode::Stall);
   if (url.empty()) return;  // libcurl's own low-speed limit ends it
   const uint64_t current = item->current.load();
   const DownloadItemPtr replacement = host_.Items().Add(url, current, item->end.load(), now, std::move(next));
@@ -181,7 +181,7 @@ bool Dispatcher::HandOverSlowRange(const DownloadItemPtr& item) {
   if (own_ms <= timing_.slow_range_factor * other_ms) return false;
 
   ItemOrigin next = HandOverOrigin(*item);
-  const std::string url = TakeOverUrl(AvoidList(next, item->url), item->url, SwitchReasonCode::Stall);
+  const std::string url = TakeOverUrl(next, AvoidList(next, item->url), item->url, SwitchReasonCode::Stall);
   if (url.empty()) return false;
   // Cut under the worker's lock, keeping about a second of its pace: the
   // bytes already on their way are written, none is fetched twice.
@@ -202,9 +202,9 @@ uint64_t Dispatcher::FastestSpeedApartFrom(const std::string& url, uint32_t now)
   return best;
 }
 
-std::string Dispatcher::TakeOverUrl(const std::vector<std::string>& avoid, const std::string& given_up_url,
-                                    SwitchReasonCode reason) {
-  std::string url = host_.BestUrlAvoiding(avoid);
+std::string Dispatcher::TakeOverUrl(const ItemOrigin& origin, const std::vector<std::string>& avoid,
+                                    const std::string& given_up_url, SwitchReasonCode reason) {
+  std::string url = origin.repair_chunk >= 0 ? host_.RepairUrlAvoiding(avoid) : host_.BestUrlAvoiding(avoid);
   if (!url.empty()) return url;
   if (!host_.CdnKnown() || CdnAvoided(avoid)) return std::string();
   return host_.SwitchToCdn(given_up_url, reason);

@@ -42,6 +42,9 @@ class IDispatchHost {
   virtual bool IsCdnMirrorUrl(const std::string& url) const = 0;  // the known CDN's URL
   // The fastest mirror whose URL is not in `avoid` (empty when there is none).
   virtual std::string BestUrlAvoiding(const std::vector<std::string>& avoid) = 0;
+  // For a repair: as BestUrlAvoiding, else the best mirror the check
+  // qualified that carries no range yet (never the CDN).
+  virtual std::string RepairUrlAvoiding(const std::vector<std::string>& avoid) = 0;
   // Turns to the CDN for lack of another mirror: used-CDN flag on, a switch
   // reason for the host of `given_up_url`; returns the CDN URL.
   virtual std::string SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) = 0;
@@ -112,8 +115,8 @@ class Dispatcher {
   // The mirror that takes over a range that must avoid `avoid`: the fastest
   // other one, else the CDN (recording why) unless it is avoided too; empty
   // when there is none.
-  std::string TakeOverUrl(const std::vector<std::string>& avoid, const std::string& given_up_url,
-                          SwitchReasonCode reason);
+  std::string TakeOverUrl(const ItemOrigin& origin, const std::vector<std::string>& avoid,
+                          const std::string& given_up_url, SwitchReasonCode reason);
   bool CdnAvoided(const std::vector<std::string>& avoid) const;
   void Pause() const;
 

@@ -150,6 +150,7 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   bool CdnKnown() const override;
   bool IsCdnMirrorUrl(const std::string& url) const override;
   std::string BestUrlAvoiding(const std::vector<std::string>& avoid) override;
+  std::string RepairUrlAvoiding(const std::vector<std::string>& avoid) override;
   std::string SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) override;
   bool CutRange(DownloadItem& item, uint64_t keep, uint64_t* piece_start) override;
   void StartItem(const DownloadItemPtr& item) override { BeginDownloadItem(item); }

@@ -1,5 +1,6 @@
 // The begin step, the range workers and what the dispatcher asks of the engine.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "common/log/ilog.h"
@@ -216,6 +217,27 @@ std::string DownloaderCurl::BestUrlAvoiding(const std::vector<std::string>& avoi
   std::string url = selector_->BestUrl(items, std::string());
   if (!url.empty() && selector_->IsCdnUrl(url)) used_cdn_.store(true);
   return url;
+}
+
+// A damaged chunk of a file that was already full length has no range
+// planned, so no item names a mirror: the mirrors the check qualified are
+// asked then, those chosen first (best first), then the others by ping.
+std::string DownloaderCurl::RepairUrlAvoiding(const std::vector<std::string>& avoid) {
+  const std::string best = BestUrlAvoiding(avoid);
+  if (!best.empty()) return best;
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  const auto usable = [&](const UrlCfg& mirror) {
+    return mirror.valid && !selector_->IsCdnUrl(mirror.url) && !(cdn_.valid && cdn_.url == mirror.url) &&
+           std::find(avoid.begin(), avoid.end(), mirror.url) == avoid.end();
+  };
+  for (const UrlCfg& mirror : url_cfg_) {
+    if (usable(mirror)) return mirror.url;
+  }
+  std::vector<UrlCfg> others;
+  std::copy_if(all_urls_.begin(), all_urls_.end(), std::back_inserter(others), usable);
+  std::stable_sort(others.begin(), others.end(),
+                   [](const UrlCfg& a, const UrlCfg& b) { return a.ping_time_ms < b.ping_time_ms; });
+  return others.empty() ? std::string() : others.front().url;
 }
 
 // Under the file mutex: a worker reads its end, writes and moves its

@@ -70,8 +70,8 @@ bool DownloaderCurl::StartRepairs(const std::vector<uint64_t>& damaged_chunks) {
 
 // A damaged chunk is fetched from a mirror that has not delivered any of its
 // bytes yet (the item map records every range that wrote into it); the
-// fastest such mirror, else the CDN. Only once every mirror in use and the
-// CDN have served the chunk does the repair bound count, and the repair then
+// fastest such mirror, else another the check qualified, else the CDN. Only
+// once every qualified mirror and the CDN have served the chunk does the repair bound count, and the repair then
 // avoids the mirror that delivered it last.
 HResult DownloaderCurl::RepairData(uint64_t chunk) {
   if (cancelled_.load()) return kE_ABORT;
@@ -85,7 +85,7 @@ HResult DownloaderCurl::RepairData(uint64_t chunk) {
   const bool cdn_tried = CdnKnown() && std::any_of(origin.damaged_by.begin(), origin.damaged_by.end(),
                                                    [this](const std::string& url) { return IsCdnMirrorUrl(url); });
 
-  std::string url = BestUrlAvoiding(origin.damaged_by);
+  std::string url = RepairUrlAvoiding(origin.damaged_by);
   const bool every_mirror_tried = url.empty() && (!CdnKnown() || cdn_tried);
   if (!repair_budget_.Take(chunk, TickCountMs(), every_mirror_tried)) {
     LogPrintf("Download_RepairData : repair limit reached, chunk(%d).\n", static_cast<int>(chunk));
@@ -93,7 +93,7 @@ HResult DownloaderCurl::RepairData(uint64_t chunk) {
   }
   if (every_mirror_tried) {
     origin.damaged_by.assign(1, latest);
-    url = BestUrlAvoiding(origin.damaged_by);
+    url = RepairUrlAvoiding(origin.damaged_by);
   }
   if (url.empty()) {
     if (!CdnKnown() || IsCdnMirrorUrl(latest)) {

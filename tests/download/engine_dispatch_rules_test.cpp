@@ -45,6 +45,7 @@ class FakeHost final : public IDispatchHost {
     }
     return best;
   }
+  std::string RepairUrlAvoiding(const std::vector<std::string>& avoid) override { return BestUrlAvoiding(avoid); }
   std::string SwitchToCdn(const std::string& given_up_url, SwitchReasonCode reason) override {
     switches.push_back({given_up_url, reason});
     return kCdn;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <future>
 #include <thread>
@@ -57,6 +58,7 @@ constexpr int kUntrustedTlsBlock = 63;
 constexpr int kMutexHeldBlock = 65;
 constexpr int kTrickleBlock = 66;
 constexpr int kCdnDropBlock = 67;
+constexpr int kFullLengthRepairBlocks = 68;  // 68-69, one per case
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -178,17 +180,24 @@ TEST(EngineFaults, LowerCaseManifestDigestsEndInRepairFailErrorAfterBoundedRepai
   EXPECT_EQ(run.end->code, 4);
   EXPECT_EQ(run.engine->GetState(), DownloadState::Failed);
   EXPECT_EQ(run.engine->GetErrorName(), "RepairFailError");
-  // Every mirror in use and the CDN served both chunks before the bound
-  // counted: the first chunk (from all five mirrors) has one repair from the
-  // CDN and two more, then its bound ends the download.
+  // Every qualified mirror and the CDN serve a chunk before its bound counts:
+  // the first chunk, fetched from the five chosen mirrors, gets one repair
+  // from each of the four other mirrors that passed the check and one from
+  // the CDN; that is more than the bound, which then ends the download.
   // Both chunks are repaired in every pass, so the second has as many.
+  constexpr size_t kUntriedMirrors = 4 + 1;
+  static_assert(kUntriedMirrors > static_cast<size_t>(RepairLimits().repairs_per_chunk), "the bound must not decide");
   const std::vector<DownloadItemInfo> repairs = RepairItems(*run.engine);
+  std::set<std::string> first_chunk_mirrors;
   size_t first_chunk_repairs = 0;
   for (const DownloadItemInfo& repair : repairs) {
-    if (repair.origin.repair_chunk == 0) ++first_chunk_repairs;
+    if (repair.origin.repair_chunk != 0) continue;
+    ++first_chunk_repairs;
+    first_chunk_mirrors.insert(repair.url);
   }
-  EXPECT_EQ(first_chunk_repairs, static_cast<size_t>(RepairLimits().repairs_per_chunk));
-  EXPECT_EQ(repairs.size(), static_cast<size_t>(RepairLimits().repairs_per_chunk) * chunks.size());
+  EXPECT_EQ(first_chunk_repairs, kUntriedMirrors);
+  EXPECT_EQ(first_chunk_mirrors.size(), kUntriedMirrors) << "a mirror repaired the chunk twice";
+  EXPECT_EQ(repairs.size(), kUntriedMirrors * chunks.size());
 }
 
 // Ten mirrors, two of which damage a different chunk in every answer that
@@ -528,6 +537,52 @@ TEST(EngineFaults, CdnAloneSurvivesADroppedConnection) {
   Download(farm, ManifestFor(farm), scratch, &run);
   ExpectVerified(farm, run);
   for (const DownloadItemInfo& item : ItemsOf(*run.engine)) EXPECT_EQ(item.url, farm.CdnUrl());
+}
+
+// Try Again over a file already full length with one damaged chunk: no
+// range is planned, so no item names a mirror, yet the repair must reach
+// the healthy mirrors of the check, with no CDN or with a CDN that refuses.
+TEST(EngineFaults, FullLengthFileIsRepairedFromTheCheckedMirrors) {
+  constexpr uint64_t kDamagedChunk = 5;
+  const struct {
+    const char* name;
+    FarmSlot::Kind cdn;
+  } cases[] = {{"no CDN", FarmSlot::Kind::Down}, {"a CDN that refuses every GET", FarmSlot::Kind::Fault}};
+  int block = kFullLengthRepairBlocks;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MirrorFarmOptions options;
+    options.package_size = 8 * PackageFile::kChunkSize + 777;
+    options.slots[MirrorFarm::kCdnSlot].kind = c.cdn;
+    options.slots[MirrorFarm::kCdnSlot].fault.get_status = 503;
+    MirrorFarm farm(testfarm::AddressBlock::ForSuite(block++), options);
+    testfarm::ScratchDir scratch("engine-full-length-repair");
+    const std::string target = scratch.File("package.exe");
+    std::filesystem::copy_file(farm.Package().Path(), target);
+    {
+      std::fstream file(target, std::ios::binary | std::ios::in | std::ios::out);
+      const std::string noise(4096, '\x5a');
+      file.seekp(static_cast<std::streamoff>(kDamagedChunk * PackageFile::kChunkSize + 100));
+      file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+    DownloaderSettings settings;
+    settings.cdn_markers.push_back(farm.CdnMarker());
+    std::unique_ptr<IDownloader> engine;
+    ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
+    enginetest::EventLog events;
+    engine->SetEventCallback(events.Callback());
+    const std::string manifest = ManifestFor(farm);
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+    const auto end = events.WaitForEnd(std::chrono::seconds(60));
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->code, 5) << engine->GetErrorName();
+    std::string digest;
+    Md5TextOfFile(std::filesystem::path(target).wstring(), &digest);
+    EXPECT_EQ(digest, farm.Package().Md5());
+    const std::vector<DownloadItemInfo> repairs = RepairItems(*engine);
+    ASSERT_FALSE(repairs.empty());
+    EXPECT_NE(repairs.back().url, farm.CdnUrl());
+  }
 }
 
 }  // namespace
