@@ -12,7 +12,7 @@
 namespace {
 
 // A target that can never exist, so the step never reads a file.
-constexpr char kTarget[] = "/nonexistent/norvik-fuzz/target.exe";
+constexpr wchar_t kTarget[] = L"/nonexistent/norvik-fuzz/target.exe";
 
 void Require(bool condition) {
   if (!condition) std::abort();

@@ -31,12 +31,9 @@ DownloadTarget DownloadTargetFor(const std::wstring& documents_folder, const std
   if (downloads.empty()) return Refused(target, "the Documents folder is unknown");
   target.folder = PathJoin(downloads, product_relative_folder);
   if (!target.folder.empty()) target.path = PathJoin(target.folder, file_name);
-  if (target.path.empty()) return Refused(target, "the path is longer than 259 characters");
-  target.ansi_path = WideToAnsi(target.path);
-  if (AnsiToWide(target.ansi_path) != target.path) {
-    return Refused(target, "the path has characters the ANSI code page cannot hold");
-  }
-  if (target.ansi_path.size() > kMaxDownloadTargetLength) {
+  // PathJoin gives nothing for a join longer than the system's limit.
+  if (target.path.empty() || target.path.size() > kMaxDownloadTargetLength) {
+    target.path.clear();
     return Refused(target, "the path is longer than 259 characters");
   }
   return target;

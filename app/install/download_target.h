@@ -3,20 +3,21 @@
 // folder (the folder "Downloads" beside Documents), then the company and
 // product folders, then "<product name>(<version>).exe", e.g.
 //   Downloads\NorvikAI\Norvik Screen Recorder\Norvik Screen Recorder(1.0.0.2).exe
-// The engine takes the path as narrow text in the ANSI code page of at most
-// 259 characters and keeps its resume data beside it (path + ".cfg").
+// The engine takes the path as wide text of at most 259 characters (the
+// system's MAX_PATH less the terminator), so a user folder named in letters
+// outside the ANSI code page works, and keeps its resume data beside it
+// (path + ".cfg").
 //
 // A path the engine could not use is refused here with a reason for the log,
-// never cut short: a longer path, one with characters the ANSI code page
-// cannot hold (they would turn into "?"), an unknown Documents folder, or a
-// folder that cannot be created. The caller then ends the attempt as a failed
+// never cut short: a longer path, an unknown Documents folder, or a folder
+// that cannot be created. The caller then ends the attempt as a failed
 // download.
 //
 // Threads: the pure functions may be called from any thread;
 // PrepareDownloadTarget reads the known folders and creates folders.
 #include <string>
 
-// Longest narrow target path the engine accepts.
+// Longest target path the engine accepts, in characters.
 constexpr size_t kMaxDownloadTargetLength = 259;
 
 // Product name + "(" + version + ")" + ".exe", or product name + ".exe" when
@@ -25,10 +26,9 @@ std::wstring DownloadFileName(const std::wstring& product_name, const std::strin
 
 
 struct DownloadTarget {
-  std::wstring folder;    // Downloads + company + product folder
-  std::wstring path;      // folder + file name
-  std::string ansi_path;  // path for the engine
-  std::string problem;    // empty when usable; otherwise why not, for the log
+  std::wstring folder;  // Downloads + company + product folder
+  std::wstring path;    // folder + file name, as the engine takes it
+  std::string problem;  // empty when usable; otherwise why not, for the log
 
   bool Usable() const { return problem.empty(); }
 };

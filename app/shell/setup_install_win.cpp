@@ -195,11 +195,10 @@ void SetupDlg::DoInstall() {
 bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& manifest, HeldFile* installer) {
   std::shared_ptr<IDownloader> engine = CurrentEngine();
   if (!engine) return false;
-  const std::string& target_ansi = target.ansi_path;
   // The page's average speed counts from the same clock.
   const uint32_t start = TickCountMs();
   download_start_tick_ = start;
-  engine->DownloadFromConfigData(manifest.data(), manifest.size(), target_ansi);
+  engine->DownloadFromConfigData(manifest.data(), manifest.size(), target.path);
   while (!closing_) {
     if (!engine->IsRunning() && marks_.download_ended) break;
     using_cdn_ = engine->IsUsingCdn();

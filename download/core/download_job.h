@@ -11,6 +11,7 @@
 // Longest texts the records accept (the buffers of the original layout held one
 // more character for the terminator). Longer input is rejected where it enters.
 constexpr size_t kMaxUrlLength = 1039;
+// In characters of the wide path: the system's MAX_PATH less the terminator.
 constexpr size_t kMaxTargetPathLength = 259;
 
 // Mirror slots of a job; a manifest's URLs beyond this count are ignored.
@@ -35,7 +36,10 @@ struct UrlCfg {
 
 // One download: what to fetch, from where, and how to check it.
 struct DownloadJob {
-  std::string target_path;  // full path of the file to create, narrow (ANSI) text
+  // Full path of the file to create. Wide, so that a user folder named in
+  // letters outside the ANSI code page works; each system call takes it as
+  // it is (Windows) or as UTF-8 (elsewhere).
+  std::wstring target_path;
   // Read from the manifest as a signed 32-bit number, so at most 2,147,483,647.
   uint64_t file_size = 0;
   std::array<UrlCfg, kUrlSlotCount> urls;  // manifest order; unused slots stay not valid

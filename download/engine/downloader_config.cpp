@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kMaxConfigUrlLength = 519;
 constexpr int kConfigDownloadAttempts = 3;
-constexpr char kConfigSuffix[] = ".cfg";
+constexpr wchar_t kConfigSuffix[] = L".cfg";
 
 // A manifest lists ten URLs and one digest per MiB of the package: a few
 // hundred kilobytes even for a package of several gigabytes. A larger answer
@@ -38,7 +38,7 @@ size_t AppendToManifest(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-HResult DownloaderCurl::DownloadFromConfigData(const char* text, size_t length, const std::string& target_path) {
+HResult DownloaderCurl::DownloadFromConfigData(const char* text, size_t length, const std::wstring& target_path) {
   // The thread gets its own copy: the caller's text may go away at once.
   std::string manifest = text ? std::string(text, length) : std::string();
   StartRun(target_path, [this, manifest] { RunManifestThread(manifest); });
@@ -75,7 +75,7 @@ HResult DownloaderCurl::LoadConfigData(const std::string& text) {
   return LoadConfig(store.get(), TargetPath());
 }
 
-HResult DownloaderCurl::DownloadFromConfigFile(const std::wstring& config_path, const std::string& target_path) {
+HResult DownloaderCurl::DownloadFromConfigFile(const std::wstring& config_path, const std::wstring& target_path) {
   // This route runs on the calling thread and first waits for the engine's
   // threads: from one of them (inside the event callback) it could wait for
   // itself.
@@ -90,7 +90,7 @@ HResult DownloaderCurl::DownloadFromConfigFile(const std::wstring& config_path, 
   return result;
 }
 
-HResult DownloaderCurl::LoadConfigFile(const std::wstring& config_path, const std::string& target_path) {
+HResult DownloaderCurl::LoadConfigFile(const std::wstring& config_path, const std::wstring& target_path) {
   std::shared_ptr<IXMLParse> store;
   if (HrFailed(CreateXMLParse(&store)) || !store || !store->LoadFromFile(config_path)) {
     SetError(DownloadError::ConfigLoadError);
@@ -99,7 +99,7 @@ HResult DownloaderCurl::LoadConfigFile(const std::wstring& config_path, const st
   return LoadConfig(store.get(), target_path);
 }
 
-HResult DownloaderCurl::LoadConfig(IXMLParse* store, const std::string& target_path) {
+HResult DownloaderCurl::LoadConfig(IXMLParse* store, const std::wstring& target_path) {
   const ManifestLoadResult loaded = LoadDownloadJob(store, target_path);
   SetError(loaded.error);
   switch (loaded.outcome) {
@@ -118,7 +118,7 @@ HResult DownloaderCurl::LoadConfig(IXMLParse* store, const std::string& target_p
 
 // ---- manifest download route ----
 
-HResult DownloaderCurl::DownloadFromConfigUrl(const std::string& url, const std::string& target_path) {
+HResult DownloaderCurl::DownloadFromConfigUrl(const std::string& url, const std::wstring& target_path) {
   if (url.empty() || url.size() > kMaxConfigUrlLength || target_path.size() > kMaxTargetPathLength) {
     return kE_INVALIDARG;
   }
@@ -155,7 +155,7 @@ void DownloaderCurl::RunConfigDownloadThread(const std::string& url) {
 // One fresh transfer of the manifest into target + ".cfg"; true when the
 // whole manifest arrived.
 bool DownloaderCurl::FetchConfigFile(const std::string& url, const ProxySettings& proxy) {
-  const std::wstring config_path = AnsiToWide(TargetPath() + kConfigSuffix);
+  const std::wstring config_path = TargetPath() + kConfigSuffix;
   ManifestSink sink;
   sink.out.open(FsPath(config_path), std::ios::binary | std::ios::trunc);
   if (!sink.out) return false;
@@ -179,7 +179,7 @@ bool DownloaderCurl::FetchConfigFile(const std::string& url, const ProxySettings
 }
 
 HResult DownloaderCurl::OnConfigDownloaded(bool fetched) {
-  const std::wstring config_path = AnsiToWide(TargetPath() + kConfigSuffix);
+  const std::wstring config_path = TargetPath() + kConfigSuffix;
   std::error_code error;
   if (!fetched || !std::filesystem::exists(FsPath(config_path), error)) return kE_FAIL;
   Reset();

@@ -63,7 +63,7 @@ void DownloaderCurl::Reset() {
   switch_reasons_.clear();
 }
 
-void DownloaderCurl::StartRun(const std::string& target_path, std::function<void()> body) {
+void DownloaderCurl::StartRun(const std::wstring& target_path, std::function<void()> body) {
   if (threads_.IsMember()) {
     // Inside the event callback this thread may hold the file mutex that
     // other workers wait for: stop now, and let the new manifest thread join
@@ -90,7 +90,7 @@ void DownloaderCurl::StartRun(const std::string& target_path, std::function<void
 // The starts end what an earlier start left running, then reset. Only they
 // clear the cancelled flag: a Stop that comes while the manifest thread is
 // still starting up must hold.
-void DownloaderCurl::BeginRun(const std::string& target_path) {
+void DownloaderCurl::BeginRun(const std::wstring& target_path) {
   EndPreviousRun();
   Reset();
   {
@@ -192,7 +192,7 @@ void DownloaderCurl::CloseFile() {
   LogPrintf("CloseFile %d.\n", result);
 }
 
-std::string DownloaderCurl::TargetPath() const {
+std::wstring DownloaderCurl::TargetPath() const {
   std::lock_guard<std::mutex> lock(info_mutex_);
   return target_path_;
 }

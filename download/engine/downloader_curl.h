@@ -55,9 +55,9 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   explicit DownloaderCurl(DownloaderSettings settings = DownloaderSettings());
   ~DownloaderCurl() override;
 
-  HResult DownloadFromConfigData(const char* text, size_t length, const std::string& target_path) override;
-  HResult DownloadFromConfigUrl(const std::string& url, const std::string& target_path) override;
-  HResult DownloadFromConfigFile(const std::wstring& config_path, const std::string& target_path) override;
+  HResult DownloadFromConfigData(const char* text, size_t length, const std::wstring& target_path) override;
+  HResult DownloadFromConfigUrl(const std::string& url, const std::wstring& target_path) override;
+  HResult DownloadFromConfigFile(const std::wstring& config_path, const std::wstring& target_path) override;
   HResult BeginDownload(const DownloadJob& job) override;
   HResult Stop() override;
   bool IsRunning() const override;
@@ -81,8 +81,8 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   // The manifest routes (downloader_config.cpp).
   HResult OnConfigDownloaded(bool fetched);
   HResult LoadConfigData(const std::string& text);
-  HResult LoadConfig(IXMLParse* store, const std::string& target_path);
-  HResult LoadConfigFile(const std::wstring& config_path, const std::string& target_path);
+  HResult LoadConfig(IXMLParse* store, const std::wstring& target_path);
+  HResult LoadConfigFile(const std::wstring& config_path, const std::wstring& target_path);
   void RunManifestThread(const std::string& text);
   void RunConfigDownloadThread(const std::string& url);
   bool FetchConfigFile(const std::string& url, const ProxySettings& proxy);
@@ -92,8 +92,8 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   HResult CheckDownload(DownloadJob& job);
   HResult InitDownload();
   HResult BeginDownloadItem(const DownloadItemPtr& item);
-  bool OpenPackageFile(const std::string& target_path);
-  bool OpenKeepingVerifiedChunks(const std::string& target_path);
+  bool OpenPackageFile(const std::wstring& target_path);
+  bool OpenKeepingVerifiedChunks(const std::wstring& target_path);
 
   // Verification and repair (downloader_verify.cpp).
   void CheckFinish(const DownloadItemPtr& item);
@@ -106,8 +106,8 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   // Starts `body` on a new manifest thread after ending what an earlier start
   // left running and resetting; see the class comment for a start made on
   // an engine thread.
-  void StartRun(const std::string& target_path, std::function<void()> body);
-  void BeginRun(const std::string& target_path);
+  void StartRun(const std::wstring& target_path, std::function<void()> body);
+  void BeginRun(const std::wstring& target_path);
   void EndPreviousRun();
   // Ends the download once: state, error code, running flag and the end
   // event (4 for Failed, 5 for Finished). A second call does nothing;
@@ -131,7 +131,7 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   // The error and state before the end (the load step); ignored once ended.
   void SetError(DownloadError error);
   void SetState(DownloadState state);
-  std::string TargetPath() const;
+  std::wstring TargetPath() const;
   DownloadJob Job() const;
 
   // ITransferOwner
@@ -193,7 +193,7 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   // Texts and lists read by the window while engine threads change them.
   mutable std::mutex info_mutex_;
   DownloadJob job_;
-  std::string target_path_;
+  std::wstring target_path_;
   std::vector<UrlCfg> url_cfg_;   // m_vecUrlCfg: the mirrors in use, best first
   std::vector<UrlCfg> all_urls_;  // every manifest slot after the mirror check
   UrlCfg cdn_;

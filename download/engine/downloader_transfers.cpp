@@ -5,6 +5,7 @@
 
 #include "common/log/ilog.h"
 #include "common/system/clock.h"
+#include "common/text/text_convert.h"
 #include "download/engine/downloader_curl.h"
 #include "download/transfer/range_plan.h"
 #include "download/verify/unwritten_spans.h"
@@ -51,7 +52,7 @@ HResult DownloaderCurl::CheckDownload(DownloadJob& job) {
 
 // Creates the package file under the file mutex, so that a Stop either sees
 // it and closes it or is seen here and no file stays open.
-bool DownloaderCurl::OpenPackageFile(const std::string& target_path) {
+bool DownloaderCurl::OpenPackageFile(const std::wstring& target_path) {
   AutoMutex lock(file_mutex_);
   if (lock.timed_out()) {
     LogPrintf("Error : Download_File mutex kept by another program for %d ms, download failed.\n",
@@ -66,7 +67,7 @@ bool DownloaderCurl::OpenPackageFile(const std::string& target_path) {
   if (!created && cancelled_.load()) return false;  // a stopped check keeps the file as it is
   if (!created) created = file_.Create(target_path);
   LogPrintf("Download_BeginDownload : OpenFile(%d), Mutex(%d), File(%s).\n", static_cast<int>(file_.LogId()),
-            static_cast<int>(file_mutex_.LogId()), target_path.c_str());
+            static_cast<int>(file_mutex_.LogId()), WideToAnsi(target_path).c_str());
   if (!created) {
     // Without a file nothing can be written or verified: the download fails
     // now instead of waiting for a check that can never pass.
@@ -87,7 +88,7 @@ namespace {
 constexpr uint64_t kSmallestHole = 512;
 }  // namespace
 
-bool DownloaderCurl::OpenKeepingVerifiedChunks(const std::string& target_path) {
+bool DownloaderCurl::OpenKeepingVerifiedChunks(const std::wstring& target_path) {
   missing_.reset();
   kept_bytes_ = 0;
   const DownloadJob job = Job();

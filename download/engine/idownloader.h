@@ -68,14 +68,19 @@ class IDownloader {
  public:
   virtual ~IDownloader() = default;
 
+  // `target_path` is the package file to write, as wide text (any path the
+  // system accepts, whatever the ANSI code page) of at most
+  // kMaxTargetPathLength characters; a manifest fetched from a URL is kept
+  // beside it as target_path + ".cfg".
+  //
   // Starts the manifest thread on a copy of `text`; 0.
-  virtual HResult DownloadFromConfigData(const char* text, size_t length, const std::string& target_path) = 0;
+  virtual HResult DownloadFromConfigData(const char* text, size_t length, const std::wstring& target_path) = 0;
   // Downloads the manifest into target_path + ".cfg" on a thread, then loads
   // it; 0, or kE_INVALIDARG for an unusable URL or path.
-  virtual HResult DownloadFromConfigUrl(const std::string& url, const std::string& target_path) = 0;
+  virtual HResult DownloadFromConfigUrl(const std::string& url, const std::wstring& target_path) = 0;
   // Loads a manifest file and begins on the calling thread (the mirror check
   // blocks); kE_INVALIDARG when the file does not load.
-  virtual HResult DownloadFromConfigFile(const std::wstring& config_path, const std::string& target_path) = 0;
+  virtual HResult DownloadFromConfigFile(const std::wstring& config_path, const std::wstring& target_path) = 0;
   // The begin step for a ready job, on the calling thread.
   virtual HResult BeginDownload(const DownloadJob& job) = 0;
   virtual HResult Stop() = 0;

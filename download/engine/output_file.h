@@ -17,13 +17,13 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates or truncates `path` (narrow, ANSI) for writing; others may read
-  // it meanwhile. False when it cannot be created.
-  bool Create(const std::string& path);
+  // Creates or truncates `path` for writing; others may read it meanwhile.
+  // False when it cannot be created.
+  bool Create(const std::wstring& path);
   // Opens the existing `path` for writing and keeps its content (a new
   // attempt that keeps the chunks an earlier one verified). False when it
   // cannot be opened.
-  bool OpenExisting(const std::string& path);
+  bool OpenExisting(const std::wstring& path);
   bool IsOpen() const;
   // Writes `size` bytes at `offset`; returns the bytes written.
   size_t WriteAt(uint64_t offset, const void* data, size_t size);

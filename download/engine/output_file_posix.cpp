@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/text/text_convert.h"
 #include "download/engine/output_file.h"
 
 struct OutputFile::Impl {
@@ -11,15 +12,15 @@ OutputFile::OutputFile() : impl_(new Impl) {}
 
 OutputFile::~OutputFile() { Close(); }
 
-bool OutputFile::Create(const std::string& path) {
+bool OutputFile::Create(const std::wstring& path) {
   Close();
-  impl_->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  impl_->fd = ::open(WideToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   return impl_->fd >= 0;
 }
 
-bool OutputFile::OpenExisting(const std::string& path) {
+bool OutputFile::OpenExisting(const std::wstring& path) {
   Close();
-  impl_->fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  impl_->fd = ::open(WideToUtf8(path).c_str(), O_WRONLY | O_CLOEXEC);
   return impl_->fd >= 0;
 }
 

@@ -1,5 +1,4 @@
 #include "common/system/windows_headers.h"
-#include "common/text/text_convert.h"
 #include "download/engine/output_file.h"
 
 struct OutputFile::Impl {
@@ -10,17 +9,17 @@ OutputFile::OutputFile() : impl_(new Impl) {}
 
 OutputFile::~OutputFile() { Close(); }
 
-bool OutputFile::Create(const std::string& path) {
+bool OutputFile::Create(const std::wstring& path) {
   Close();
   // Readers (the hash check opens the path again) may share it.
-  impl_->file = CreateFileW(AnsiToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  impl_->file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return impl_->file != INVALID_HANDLE_VALUE;
 }
 
-bool OutputFile::OpenExisting(const std::string& path) {
+bool OutputFile::OpenExisting(const std::wstring& path) {
   Close();
-  impl_->file = CreateFileW(AnsiToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  impl_->file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   return impl_->file != INVALID_HANDLE_VALUE;
 }

@@ -6,7 +6,6 @@
 
 #include "common/hash/md5.h"
 #include "common/log/ilog.h"
-#include "common/text/text_convert.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ bool ReadHashes(IXMLParse* store, int32_t hash_count, DownloadJob* job) {
 // or missing target simply does not match; the begin step recreates it.
 bool TargetAlreadyComplete(const DownloadJob& job) {
   std::string digest;
-  if (!Md5TextOfFile(AnsiToWide(job.target_path), &digest, HexCase::Upper)) return false;
+  if (!Md5TextOfFile(job.target_path, &digest, HexCase::Upper)) return false;
   return digest == job.file_hash;
 }
 
@@ -84,10 +83,10 @@ std::string ManifestItemPath(const char* format, int32_t index) {
   return path;
 }
 
-ManifestLoadResult LoadDownloadJob(IXMLParse* store, const std::string& target_path) {
+ManifestLoadResult LoadDownloadJob(IXMLParse* store, const std::wstring& target_path) {
   ManifestLoadResult result;
   if (store == nullptr) return Fail(std::move(result), DownloadError::ConfigLoadError, kE_POINTER);
-  if (!FitsLimit(target_path, kMaxTargetPathLength)) {
+  if (target_path.size() > kMaxTargetPathLength) {
     return Fail(std::move(result), DownloadError::ConfigLoadError, kE_INVALIDARG);
   }
   DownloadJob& job = result.job;

@@ -55,12 +55,12 @@ constexpr char kManifestHashItemPath[] = "download.hash.item_%d.value";
 constexpr int32_t kFirstUnsupportedManifestVersion = 2;
 
 // Reads the manifest from `store` (null: ConfigLoadError) for the file at
-// `target_path` (narrow, ANSI; longer than kMaxTargetPathLength:
+// `target_path` (wide; longer than kMaxTargetPathLength characters:
 // ConfigLoadError). Read failures map to their ConfigLoad* codes; a version of
 // 2 or more is NeedUpdateDownload. A URL longer than kMaxUrlLength counts as
 // unreadable (ConfigLoadUrlError), and so does a negative size
 // (ConfigLoadFileSizeError). Only the first kUrlSlotCount URLs are taken.
-ManifestLoadResult LoadDownloadJob(IXMLParse* store, const std::string& target_path);
+ManifestLoadResult LoadDownloadJob(IXMLParse* store, const std::wstring& target_path);
 
 // The whole-file digest that a manifest text gives its file (the first item
 // of its hash list, as written), for a check of the file after the engine has

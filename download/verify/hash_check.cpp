@@ -9,6 +9,7 @@
 
 #include "common/hash/md5.h"
 #include "common/system/scoped_handle.h"
+#include "common/system/stdio_file.h"
 #include "common/text/text_convert.h"
 
 namespace {
@@ -20,8 +21,8 @@ bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->lo
 // tell a read error from the end of the file, which iostreams do not), or
 // `stop` turned true (checked before every block).
 template <typename OnBlock>
-bool ReadBlocks(const std::string& path, const std::atomic<bool>* stop, OnBlock on_block) {
-  ScopedStdioFile file(std::fopen(path.c_str(), "rb"));
+bool ReadBlocks(const std::wstring& path, const std::atomic<bool>* stop, OnBlock on_block) {
+  ScopedStdioFile file = OpenForBinaryReading(path);
   if (!file) return false;
   std::setvbuf(file.get(), nullptr, _IONBF, 0);  // the blocks are large; no second copy
   std::unique_ptr<char[]> buffer(new char[kMd5ChunkSize]);
@@ -38,7 +39,7 @@ struct ChunkPass {
   std::vector<std::string> digests;
 };
 
-ChunkPass ComputeChunkDigests(const std::string& path, const std::atomic<bool>* stop) {
+ChunkPass ComputeChunkDigests(const std::wstring& path, const std::atomic<bool>* stop) {
   ChunkPass pass;
   pass.ok = ReadBlocks(path, stop, [&pass](const char* data, size_t size) {
     pass.digests.push_back(Md5TextOfMemory(data, size, HexCase::Upper));
@@ -48,10 +49,10 @@ ChunkPass ComputeChunkDigests(const std::string& path, const std::atomic<bool>* 
 
 }  // namespace
 
-std::vector<bool> MatchingChunks(const std::string& path, uint64_t file_size,
+std::vector<bool> MatchingChunks(const std::wstring& path, uint64_t file_size,
                                  const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop) {
   std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(FsPath(AnsiToWide(path)), error);
+  const uintmax_t size = std::filesystem::file_size(FsPath(path), error);
   if (error || size == 0 || size > file_size) return {};
   const ChunkPass chunks = ComputeChunkDigests(path, stop);
   if (!chunks.ok || Stopped(stop) || chunks.digests.size() > chunk_hashes.size()) return {};
@@ -69,12 +70,11 @@ ChunkSpan ChunkBytes(uint64_t index, uint64_t file_size) {
   return span;
 }
 
-HashCheckReport CheckPackageHashes(const std::string& path_text, const std::string& file_hash,
+HashCheckReport CheckPackageHashes(const std::wstring& path, const std::string& file_hash,
                                    const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop) {
   HashCheckReport report;
   std::error_code error;
-  if (!std::filesystem::exists(FsPath(AnsiToWide(path_text)), error)) return report;
-  const std::string& path = path_text;
+  if (!std::filesystem::exists(FsPath(path), error)) return report;
 
   ChunkPass chunks;
   std::thread chunk_thread([&chunks, &path, stop] { chunks = ComputeChunkDigests(path, stop); });

@@ -29,12 +29,12 @@ struct HashCheckReport {
   bool chunk_count_mismatch = false;
 };
 
-// Checks the file at `path` (narrow, ANSI). Verified when the whole-file
+// Checks the file at `path` (wide). Verified when the whole-file
 // digest matches, or when every chunk digest matches (the chunks decide even
 // when the whole-file digest does not). Both passes look at `stop` (when
 // given) before every block and end early once it is true, so stopping a
 // download never waits for the hash pass of a large file.
-HashCheckReport CheckPackageHashes(const std::string& path, const std::string& file_hash,
+HashCheckReport CheckPackageHashes(const std::wstring& path, const std::string& file_hash,
                                    const std::vector<std::string>& chunk_hashes,
                                    const std::atomic<bool>* stop = nullptr);
 
@@ -43,7 +43,7 @@ HashCheckReport CheckPackageHashes(const std::string& path, const std::string& f
 // that failed before its last range finished) is judged on the chunks it
 // holds whole. Empty when the file is empty, longer than `file_size`, cannot
 // be read, has more chunks than the manifest, or `stop` turned true.
-std::vector<bool> MatchingChunks(const std::string& path, uint64_t file_size,
+std::vector<bool> MatchingChunks(const std::wstring& path, uint64_t file_size,
                                  const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop = nullptr);
 
 // First and last byte (inclusive) of chunk `index` in a file of `file_size`.

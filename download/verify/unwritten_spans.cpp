@@ -27,9 +27,9 @@ void AddZeroRuns(const std::vector<char>& bytes, uint64_t base, uint64_t min_run
 
 }  // namespace
 
-std::vector<FileSpan> UnwrittenSpans(const std::string& path, uint64_t first, uint64_t last, uint64_t min_run) {
+std::vector<FileSpan> UnwrittenSpans(const std::wstring& path, uint64_t first, uint64_t last, uint64_t min_run) {
   if (last < first) return {};
-  std::ifstream file(FsPath(AnsiToWide(path)), std::ios::binary);
+  std::ifstream file(FsPath(path), std::ios::binary);
   if (!file) return {{first, last}};
   std::vector<char> bytes(static_cast<size_t>(last - first + 1));
   file.seekg(static_cast<std::streamoff>(first));

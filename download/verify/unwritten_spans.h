@@ -17,4 +17,4 @@ struct FileSpan {
 // The runs of at least `min_run` zero bytes within [first, last] of the file
 // at `path`, bytes past its end counting as zero; in order, disjoint. When
 // the file cannot be read, the whole span.
-std::vector<FileSpan> UnwrittenSpans(const std::string& path, uint64_t first, uint64_t last, uint64_t min_run);
+std::vector<FileSpan> UnwrittenSpans(const std::wstring& path, uint64_t first, uint64_t last, uint64_t min_run);

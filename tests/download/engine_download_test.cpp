@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "common/hash/md5.h"
+#include "common/text/text_convert.h"
 #include "download/engine/idownloader.h"
 #include "testing/farm/fault_mirror.h"
 #include "testing/farm/mirror_farm.h"
@@ -83,7 +84,7 @@ TEST(EngineDownload, HealthyFarmOfTenGivesAVerifiedFileFromTenRanges) {
   auto engine = MakeEngine(farm.CdnMarker(), &events);
   const std::string manifest = ManifestFor(farm);
 
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
   const int32_t size = static_cast<int32_t>(farm.Package().Size());
   ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
   EXPECT_EQ(FileMd5(target), farm.Package().Md5());
@@ -145,7 +146,7 @@ TEST(EngineDownload, CompleteTargetNeedsNoDownloadAndStaysUntouched) {
   EventLog events;
   auto engine = MakeEngine("", &events);
 
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), package.Path()), kS_OK);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(package.Path())), kS_OK);
   ExpectEnd(*engine, events.WaitForEnd(), {5, 0, 1}, DownloadState::Finished, "NoNeedDownload");
   EXPECT_EQ(std::filesystem::last_write_time(package.Path()), written);
   EXPECT_EQ(FileMd5(package.Path()), package.Md5());
@@ -162,7 +163,8 @@ TEST(EngineDownload, NoUsableMirrorEndsWithDownloadCheckUrlError) {
   EventLog events;
   auto engine = MakeEngine("//" + block.Host(11) + "/", &events);
 
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), scratch.File("package.exe")), kS_OK);
+  const std::wstring target = Utf8ToWide(scratch.File("package.exe"));
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
   const auto end = events.WaitForEnd();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 4);
@@ -187,7 +189,7 @@ TEST(EngineDownload, StopEndsEverythingAtOnce) {
   auto engine = MakeEngine(farm.CdnMarker(), &events);
   const std::string manifest = ManifestFor(farm);
 
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
   ASSERT_TRUE(events.WaitFor(3));
   ASSERT_EQ(engine->Stop(), kS_OK);
   EXPECT_FALSE(engine->IsRunning());
@@ -221,7 +223,7 @@ TEST(EngineDownload, UnreadableFileAtTheCheckFailsTheDownload) {
   auto engine = MakeEngine(farm.CdnMarker(), &events);
   const std::string manifest = ManifestFor(farm);
 
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
   const auto end = events.WaitForEnd();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 4);
@@ -257,11 +259,11 @@ TEST(EngineDownload, StartFromInsideTheEventCallbackRunsTheNextDownload) {
     std::atomic<int> restarts{0};
     events.on_event = [&](int32_t code, int32_t, int32_t) {
       if ((code == 4 || code == 5) && restarts.fetch_add(1) == 0) {
-        EXPECT_EQ(engine->DownloadFromConfigData(good.data(), good.size(), second_target), kS_OK);
+        EXPECT_EQ(engine->DownloadFromConfigData(good.data(), good.size(), Utf8ToWide(second_target)), kS_OK);
       }
     };
     engine = MakeEngine(farm.CdnMarker(), &events);
-    ASSERT_EQ(engine->DownloadFromConfigData(first.data(), first.size(), scratch.File("first.exe")), kS_OK);
+    ASSERT_EQ(engine->DownloadFromConfigData(first.data(), first.size(), Utf8ToWide(scratch.File("first.exe"))), kS_OK);
     ASSERT_TRUE(events.WaitForEnds(2, std::chrono::seconds(60)));
     // The second end (a worker's event 7 may still follow it).
     std::vector<enginetest::RecordedEvent> ends;
@@ -302,7 +304,7 @@ TEST(EngineDownload, FirstEndWinsWithItsStateAndErrorTogether) {
     ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
     engine->SetEventCallback(events.Callback());
     const std::string target = scratch.File("package-" + std::to_string(round) + ".exe");
-    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
     const auto end = events.WaitForEnd(std::chrono::seconds(60));
     ASSERT_TRUE(end.has_value());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // room for a late failure
@@ -331,7 +333,8 @@ TEST(EngineDownload, DeletingTheEngineWithAStalledMirrorReturnsWithinSeconds) {
   EventLog events;
   auto engine = MakeEngine(farm.CdnMarker(), &events);
   const std::string manifest = ManifestFor(farm);
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), scratch.File("package.exe")), kS_OK);
+  const std::wstring target = Utf8ToWide(scratch.File("package.exe"));
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
   ASSERT_TRUE(events.WaitFor(3));
   std::this_thread::sleep_for(std::chrono::seconds(2));  // the stalled range has been quiet a while
 
@@ -371,7 +374,7 @@ TEST(EngineDownload, ManifestUrlGetsThreeAttempts) {
     auto engine = MakeEngine(farm.CdnMarker(), &events);
     const std::string target = scratch.File("package.exe");
 
-    ASSERT_EQ(engine->DownloadFromConfigUrl(server.Url(), target), kS_OK);
+    ASSERT_EQ(engine->DownloadFromConfigUrl(server.Url(), Utf8ToWide(target)), kS_OK);
     const auto end = events.WaitForEnd(std::chrono::seconds(60));
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->code, c.end_code);
@@ -397,7 +400,7 @@ TEST(EngineDownload, OversizedManifestIsRefused) {
   auto engine = MakeEngine("", &events);
   const std::string target = scratch.File("package.exe");
 
-  ASSERT_EQ(engine->DownloadFromConfigUrl(server.Url(), target), kS_OK);
+  ASSERT_EQ(engine->DownloadFromConfigUrl(server.Url(), Utf8ToWide(target)), kS_OK);
   ExpectEnd(*engine, events.WaitForEnd(std::chrono::seconds(60)), {4, 0, 0}, DownloadState::Failed,
             "ConfigDownloadError");
   std::error_code error;
@@ -416,7 +419,7 @@ TEST(EngineDownload, OnlyHttpAndHttpsAreFetched) {
   {
     EventLog events;
     auto engine = MakeEngine("/cdnfiles/", &events);  // the file URL counts as the CDN: no ping, no status page
-    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
     ExpectEnd(*engine, events.WaitForEnd(std::chrono::seconds(60)), {4, 0, 0}, DownloadState::Failed,
               "DownloadCheckUrlError");
     EXPECT_FALSE(std::filesystem::exists(target));
@@ -426,7 +429,7 @@ TEST(EngineDownload, OnlyHttpAndHttpsAreFetched) {
     std::ofstream(manifest_path, std::ios::binary) << manifest;
     EventLog events;
     auto engine = MakeEngine("", &events);
-    ASSERT_EQ(engine->DownloadFromConfigUrl("file://" + manifest_path, target), kS_OK);
+    ASSERT_EQ(engine->DownloadFromConfigUrl("file://" + manifest_path, Utf8ToWide(target)), kS_OK);
     ExpectEnd(*engine, events.WaitForEnd(std::chrono::seconds(60)), {4, 0, 0}, DownloadState::Failed,
               "ConfigDownloadError");
     std::error_code error;
@@ -497,7 +500,7 @@ TEST(EngineDownload, TryAgainKeepsTheChunksThatAlreadyMatch) {
     EventLog events;
     auto engine = MakeEngine(farm.CdnMarker(), &events);
     const std::string manifest = ManifestFor(farm);
-    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
     const int32_t size = static_cast<int32_t>(farm.Package().Size());
     ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
     EXPECT_EQ(FileMd5(target), farm.Package().Md5());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/hash/md5.h"
+#include "common/text/text_convert.h"
 #include "download/engine/idownloader.h"
 #include "testing/farm/mirror_farm.h"
 #include "testing/farm/scratch_dir.h"
@@ -36,7 +37,7 @@ inline void Download(const testfarm::MirrorFarm& farm, const std::string& manife
   ASSERT_EQ(CreateDownloader(settings, &run->engine), kS_OK);
   run->engine->SetEventCallback(run->events.Callback());
   run->target = scratch.File("package.exe");
-  ASSERT_EQ(run->engine->DownloadFromConfigData(manifest.data(), manifest.size(), run->target), kS_OK);
+  ASSERT_EQ(run->engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(run->target)), kS_OK);
   run->end = run->events.WaitForEnd(limit);
   ASSERT_TRUE(run->end.has_value()) << "no end event within " << limit.count() << " s";
   EXPECT_EQ(run->events.EndCount(), 1u);

@@ -19,6 +19,7 @@
 
 #include "common/hash/md5.h"
 #include "common/system/auto_mutex.h"
+#include "common/text/text_convert.h"
 #include "download/mirrors/mirror_choice.h"
 #include "testing/farm/nginx_mirror.h"
 #include "download/engine/idownloader.h"
@@ -486,7 +487,8 @@ TEST(EngineFaults, FileMutexHeldElsewhereEndsTheDownload) {
   ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
   enginetest::EventLog events;
   engine->SetEventCallback(events.Callback());
-  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), scratch.File("package.exe")), kS_OK);
+  const std::wstring target = Utf8ToWide(scratch.File("package.exe"));
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
   const std::optional<enginetest::RecordedEvent> end = events.WaitForEnd(std::chrono::seconds(30));
   const bool ended = end.has_value();
   std::string error;

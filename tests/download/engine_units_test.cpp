@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "common/hash/md5.h"
+#include "common/system/known_folders.h"
+#include "common/system/path_join.h"
+#include "common/text/text_convert.h"
 #include "download/engine/manifest_order_selector.h"
+#include "download/engine/output_file.h"
 #include "download/transfer/range_plan.h"
 #include "download/verify/hash_check.h"
 #include "download/verify/repair_budget.h"
@@ -85,7 +89,7 @@ TEST(EngineRangePlan, BlocksAreClippedToTheRange) {
 
 // A file of `size` bytes with a known pattern, and its manifest digests.
 struct SampleFile {
-  std::string path;
+  std::wstring path;
   std::string bytes;
   std::string file_hash;
   std::vector<std::string> chunk_hashes;
@@ -93,7 +97,7 @@ struct SampleFile {
 
 SampleFile MakeSample(const TempDir& dir, size_t size) {
   SampleFile sample;
-  sample.path = dir.File("package.bin").string();
+  sample.path = dir.File("package.bin").wstring();
   sample.bytes.resize(size);
   for (size_t i = 0; i < size; ++i) sample.bytes[i] = static_cast<char>((i * 131 + 7) & 0xFF);
   TempDir::Write(sample.path, sample.bytes);
@@ -135,7 +139,7 @@ TEST(EngineHashCheck, MissingFileAndCountMismatchAreNotVerifiedWithoutRepairs) {
   TempDir dir("engine-hash");
   const SampleFile sample = MakeSample(dir, 2 * kMd5ChunkSize + 1);
   const HashCheckReport missing =
-      CheckPackageHashes(dir.File("absent.bin").string(), sample.file_hash, sample.chunk_hashes);
+      CheckPackageHashes(dir.File("absent.bin").wstring(), sample.file_hash, sample.chunk_hashes);
   EXPECT_EQ(missing.result, HashCheckResult::NotVerified);
   EXPECT_TRUE(missing.damaged_chunks.empty());
 
@@ -185,7 +189,7 @@ TEST(EngineUnwrittenSpans, ZeroRunsAndTheMissingEndAreUnwritten) {
   bytes.replace(100, 200, std::string(200, '\0'));  // a hole of 200 bytes: 100-299
   bytes.replace(500, 10, std::string(10, '\0'));    // zeros of the file's own: too short
   bytes.replace(990, 10, std::string(10, '\0'));    // short zeros that run into the end
-  const std::string path = dir.File("part.bin").string();
+  const std::wstring path = dir.File("part.bin").wstring();
   TempDir::Write(path, bytes);
   struct Case {
     const char* name;
@@ -205,10 +209,58 @@ TEST(EngineUnwrittenSpans, ZeroRunsAndTheMissingEndAreUnwritten) {
     for (const FileSpan& span : UnwrittenSpans(path, c.first, c.last, 64)) got.emplace_back(span.first, span.last);
     EXPECT_EQ(got, c.expected);
   }
-  const std::vector<FileSpan> unreadable = UnwrittenSpans(dir.File("none.bin").string(), 5, 9, 64);
+  const std::vector<FileSpan> unreadable = UnwrittenSpans(dir.File("none.bin").wstring(), 5, 9, 64);
   ASSERT_EQ(unreadable.size(), 1u);
   EXPECT_EQ(unreadable[0].first, 5u);
   EXPECT_EQ(unreadable[0].last, 9u);
+}
+
+// A user whose folders are named in letters no single ANSI code page holds
+// (Cyrillic and Chinese together): every step the engine takes on its target
+// (create, write, reopen, hash, find the unwritten spans) reaches the same
+// file there.
+TEST(EngineLocalFiles, TargetInAFolderOutsideTheAnsiCodePage) {
+  const std::wstring name = L"\u041f\u043e\u043b\u044c\u0437\u043e\u0432\u0430\u0442\u0435\u043b\u044c \u7528\u6237";
+  // Built as wide text: the C library's own wide conversion of a temporary
+  // path is not what the program uses.
+  const std::wstring base =
+      PathJoin(TempFolder(), L"norvik-engine-wide-" +
+                                 std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const std::wstring folder = PathJoin(base, name);
+  std::filesystem::create_directories(FsPath(folder));
+  struct RemoveBase {
+    std::wstring path;
+    ~RemoveBase() {
+      std::error_code ignored;
+      std::filesystem::remove_all(FsPath(path), ignored);
+    }
+  } remove_base{base};
+  const std::wstring target = PathJoin(folder, name + L".exe");
+  std::string bytes(2 * kMd5ChunkSize + 100, 'x');
+  bytes.replace(kMd5ChunkSize, 1000, std::string(1000, '\0'));  // an unwritten span in chunk 1
+
+  OutputFile file;
+  ASSERT_TRUE(file.Create(target));
+  EXPECT_EQ(file.WriteAt(0, bytes.data(), bytes.size()), bytes.size());
+  EXPECT_EQ(file.Close(), 0);
+  ASSERT_TRUE(file.OpenExisting(target));
+  EXPECT_EQ(file.WriteAt(0, "y", 1), 1u);
+  EXPECT_EQ(file.Close(), 0);
+  bytes[0] = 'y';
+  EXPECT_EQ(TempDir::Read(FsPath(target)), bytes);
+
+  std::vector<std::string> chunk_hashes;
+  for (size_t at = 0; at < bytes.size(); at += kMd5ChunkSize) {
+    chunk_hashes.push_back(Md5TextOfMemory(bytes.data() + at, std::min(kMd5ChunkSize, bytes.size() - at)));
+  }
+  const std::string file_hash = Md5TextOfMemory(bytes.data(), bytes.size());
+  EXPECT_EQ(CheckPackageHashes(target, file_hash, chunk_hashes).result, HashCheckResult::Verified);
+  EXPECT_EQ(MatchingChunks(target, bytes.size(), chunk_hashes), std::vector<bool>(3, true));
+  const std::vector<FileSpan> spans =
+      UnwrittenSpans(target, kMd5ChunkSize, 2 * kMd5ChunkSize - 1, 512);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_EQ(spans[0].first, kMd5ChunkSize);
+  EXPECT_EQ(spans[0].last, kMd5ChunkSize + 999);
 }
 
 TEST(EngineRepairBudget, EachChunkGetsItsRepairsThenNoMore) {

@@ -2,7 +2,7 @@
 # The mirror farm of the Windows engine suite, started and stopped by ctest
 # fixtures: the Windows test under wine64 cannot fork host servers itself.
 #
-#   engine_win_farm.sh start DIR BLOCK SIZE RATE [FAULT_MIRROR]
+#   engine_win_farm.sh start DIR BLOCK SIZE RATE [FAULT_MIRROR [MANIFEST_TOOL]]
 #   engine_win_farm.sh stop DIR
 #
 # start: writes a package of SIZE random bytes to DIR/package.exe, starts the
@@ -13,6 +13,9 @@
 # With FAULT_MIRROR (the host build's norvik-test-mirror), three fault
 # mirrors serve the package too, on the block's .12 to .15 addresses
 # (DIR/fault-LABEL.url holds each URL; see start_fault_mirrors).
+# With MANIFEST_TOOL as well (the host build's norvik-manifest), the farm's
+# manifest is written to DIR/manifest.xml and served without faults on .16
+# (DIR/fault-manifest.url), for the engine's manifest-URL route.
 # stop: ends them and removes the package.
 set -euo pipefail
 
@@ -26,15 +29,15 @@ die() {
   exit 1
 }
 
-# start_fault_mirror DIR BLOCK RATE TOOL OCTET LABEL FLAG...: one fault
-# mirror serving the package on the block's .OCTET address; its URL goes to
-# DIR/fault-LABEL.url, its pid to DIR/fault-LABEL.pid.
+# start_fault_mirror DIR BLOCK RATE TOOL OCTET LABEL FILE FLAG...: one fault
+# mirror serving FILE as /download/<its name> on the block's .OCTET address;
+# its URL goes to DIR/fault-LABEL.url, its pid to DIR/fault-LABEL.pid.
 start_fault_mirror() {
-  local dir=$1 block=$2 rate=$3 tool=$4 octet=$5 label=$6 address line pid
-  shift 6
+  local dir=$1 block=$2 rate=$3 tool=$4 octet=$5 label=$6 file=$7 address line pid
+  shift 7
   [ -x "$tool" ] || die "no fault mirror at $tool (build the host preset first)"
   address="127.$((block / 256)).$((block % 256)).$octet"
-  setsid "$tool" --file "$dir/package.exe" --address "$address" "$@" \
+  setsid "$tool" --file "$file" --address "$address" "$@" \
     --rate "$rate" --lifetime "$LIFETIME_SECONDS" --log "$dir/fault-$label.log" \
     </dev/null >"$dir/fault-$label.out" 2>&1 &
   pid=$!
@@ -42,7 +45,7 @@ start_fault_mirror() {
   for _ in $(seq 1 "$READY_WAIT_TENTHS"); do
     line=$(head -n 1 "$dir/fault-$label.out" 2>/dev/null || true)
     if [[ "$line" == READY* ]]; then
-      echo "http://$address/download/package.exe" >"$dir/fault-$label.url"
+      echo "http://$address/download/$(basename "$file")" >"$dir/fault-$label.url"
       return 0
     fi
     kill -0 "$pid" 2>/dev/null || break
@@ -56,11 +59,22 @@ start_fault_mirror() {
 # that carries it, one stalling after 64 KiB of every answer, one ignoring
 # Range, one dropping every download after 100,000 bytes.
 start_fault_mirrors() {
-  local dir=$1 block=$2 rate=$3 tool=$4
-  start_fault_mirror "$dir" "$block" "$rate" "$tool" 12 corrupt --corrupt-chunk 0 --corrupt-times 1
-  start_fault_mirror "$dir" "$block" "$rate" "$tool" 13 stall --stall headers --stall-after 65536
-  start_fault_mirror "$dir" "$block" "$rate" "$tool" 14 ignore-range --ignore-range
-  start_fault_mirror "$dir" "$block" "$rate" "$tool" 15 dropping --drop-after 100000
+  local dir=$1 block=$2 rate=$3 tool=$4 package=$1/package.exe
+  start_fault_mirror "$dir" "$block" "$rate" "$tool" 12 corrupt "$package" --corrupt-chunk 0 --corrupt-times 1
+  start_fault_mirror "$dir" "$block" "$rate" "$tool" 13 stall "$package" --stall headers --stall-after 65536
+  start_fault_mirror "$dir" "$block" "$rate" "$tool" 14 ignore-range "$package" --ignore-range
+  start_fault_mirror "$dir" "$block" "$rate" "$tool" 15 dropping "$package" --drop-after 100000
+}
+
+# start_manifest_mirror DIR BLOCK RATE TOOL MANIFEST_TOOL: the farm's
+# manifest (its ten URLs, CDN last) in DIR/manifest.xml, served on .16.
+start_manifest_mirror() {
+  local dir=$1 block=$2 rate=$3 tool=$4 manifest_tool=$5 urls
+  [ -x "$manifest_tool" ] || die "no norvik-manifest at $manifest_tool (build the host preset first)"
+  mapfile -t urls <"$dir/urls.txt"
+  "$manifest_tool" --package "$dir/package.exe" --url "${urls[@]}" --output "$dir/manifest.xml" \
+    || die "norvik-manifest failed"
+  start_fault_mirror "$dir" "$block" "$rate" "$tool" 16 manifest "$dir/manifest.xml"
 }
 
 stop_fault_mirrors() {
@@ -73,7 +87,7 @@ stop_fault_mirrors() {
 }
 
 start() {
-  local dir=$1 block=$2 size=$3 rate=$4 fault_tool=${5:-}
+  local dir=$1 block=$2 size=$3 rate=$4 fault_tool=${5:-} manifest_tool=${6:-}
   # A farm left over from an interrupted run would hold the block.
   [ -f "$dir/farm.pid" ] && "$FARM" stop "$dir" 2>/dev/null || true
   stop_fault_mirrors "$dir"
@@ -87,6 +101,8 @@ start() {
   for _ in $(seq 1 "$READY_WAIT_TENTHS"); do
     if [ -f "$dir/ready" ]; then
       [ -z "$fault_tool" ] || start_fault_mirrors "$dir" "$block" "$(rate_bytes "$rate")" "$fault_tool"
+      [ -z "$manifest_tool" ] ||
+        start_manifest_mirror "$dir" "$block" "$(rate_bytes "$rate")" "$fault_tool" "$manifest_tool"
       cat "$dir/urls.txt"
       return 0
     fi
@@ -110,12 +126,16 @@ stop() {
   local dir=$1
   stop_fault_mirrors "$dir"
   [ -f "$dir/farm.pid" ] && "$FARM" stop "$dir"
-  rm -f "$dir/package.exe"
+  rm -f "$dir/package.exe" "$dir/manifest.xml"
   rm -rf "$dir/targets"
 }
 
 case ${1:-} in
-  start) [ $# -eq 5 ] || [ $# -eq 6 ] || die "usage: start DIR BLOCK SIZE RATE [FAULT_MIRROR]"; shift; start "$@" ;;
+  start)
+    [ $# -ge 5 ] && [ $# -le 7 ] || die "usage: start DIR BLOCK SIZE RATE [FAULT_MIRROR [MANIFEST_TOOL]]"
+    shift
+    start "$@"
+    ;;
   stop) [ $# -eq 2 ] || die "usage: stop DIR"; stop "$2" ;;
-  *) die "usage: start DIR BLOCK SIZE RATE [FAULT_MIRROR] | stop DIR" ;;
+  *) die "usage: start DIR BLOCK SIZE RATE [FAULT_MIRROR [MANIFEST_TOOL]] | stop DIR" ;;
 esac

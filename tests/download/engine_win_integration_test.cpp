@@ -1,12 +1,14 @@
 // The download engine under wine64 against real nginx mirrors on loopback:
 // the ctest fixture engine_win_farm (engine_win_farm.sh) starts ten mirrors on
 // the host and names their folder in NORVIK_WIN_FARM_DIR; the manifest is
-// written here from the package the mirrors serve.
+// written here from the package the mirrors serve (and, for the manifest-URL
+// route, served by the fixture as well).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -60,9 +62,9 @@ class WinFarm {
   const std::string& Problem() const { return problem_; }
   std::string PackagePath() const { return dir_ + "/package.exe"; }
   // A fresh path for one test's target file.
-  std::string Target(const std::string& name) const {
-    const std::string path = dir_ + "/targets/" + name;
-    std::filesystem::remove(Wide(path));
+  std::wstring Target(const std::string& name) const {
+    const std::wstring path = Wide(dir_ + "/targets/" + name);
+    std::filesystem::remove(path);
     return path;
   }
   const std::vector<std::string>& Urls() const { return urls_; }
@@ -73,6 +75,13 @@ class WinFarm {
     std::string url;
     std::getline(file, url);
     return url;
+  }
+  // The farm's manifest as served for the manifest-URL route, and its text;
+  // empty when the fixture serves none.
+  std::string ServedManifestUrl() const { return FaultUrl("manifest"); }
+  std::string ServedManifestText() const {
+    std::ifstream file(dir_ + "/manifest.xml", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   }
   const PackageDigest& Digest() const { return digest_; }
   const std::string& Manifest() const { return manifest_; }
@@ -88,6 +97,14 @@ class WinFarm {
   }
 
   static std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+  // A fresh, empty folder `name` (wide) under the targets folder.
+  std::wstring WideFolder(const std::wstring& name) const {
+    const std::wstring folder = Wide(dir_) + L"/targets/" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
 
  private:
   std::string dir_;
@@ -112,7 +129,7 @@ class EngineWinIntegration : public ::testing::Test {
 
   // A new engine downloading what `manifest` describes (the farm's own
   // manifest when empty) into `target`.
-  std::unique_ptr<IDownloader> StartDownload(const std::string& target, EventLog* events,
+  std::unique_ptr<IDownloader> StartDownload(const std::wstring& target, EventLog* events,
                                              const std::string& manifest = "",
                                              const std::string& cdn_marker = "") const {
     auto engine = MakeEngine(events, cdn_marker);
@@ -124,15 +141,15 @@ class EngineWinIntegration : public ::testing::Test {
   }
 
   // The download ended with event 5 (size, size) and the file is the package.
-  void ExpectVerified(const IDownloader& engine, EventLog* events, const std::string& target) const {
+  void ExpectVerified(const IDownloader& engine, EventLog* events, const std::wstring& target) const {
     const int32_t size = static_cast<int32_t>(farm_.Digest().size);
     ExpectEnd(engine, events->WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
     EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
   }
 
-  std::string FileMd5(const std::string& path) const {
+  std::string FileMd5(const std::wstring& path) const {
     std::string digest;
-    Md5TextOfFile(WinFarm::Wide(path), &digest);
+    Md5TextOfFile(path, &digest);
     return digest;
   }
 
@@ -140,7 +157,7 @@ class EngineWinIntegration : public ::testing::Test {
 };
 
 TEST_F(EngineWinIntegration, HealthyFarmGivesAVerifiedFile) {
-  const std::string target = farm_.Target("healthy.exe");
+  const std::wstring target = farm_.Target("healthy.exe");
   EventLog events;
   auto engine = StartDownload(target, &events);
   ASSERT_TRUE(engine);
@@ -162,20 +179,20 @@ TEST_F(EngineWinIntegration, HealthyFarmGivesAVerifiedFile) {
 }
 
 TEST_F(EngineWinIntegration, CompleteTargetNeedsNoDownload) {
-  const std::string target = farm_.Target("complete.exe");
-  std::filesystem::copy_file(WinFarm::Wide(farm_.PackagePath()), WinFarm::Wide(target));
-  const auto written = std::filesystem::last_write_time(WinFarm::Wide(target));
+  const std::wstring target = farm_.Target("complete.exe");
+  std::filesystem::copy_file(WinFarm::Wide(farm_.PackagePath()), target);
+  const auto written = std::filesystem::last_write_time(target);
   EventLog events;
   auto engine = StartDownload(target, &events);
   ASSERT_TRUE(engine);
   ExpectEnd(*engine, events.WaitForEnd(), {5, 0, 1}, DownloadState::Finished, "NoNeedDownload");
-  EXPECT_EQ(std::filesystem::last_write_time(WinFarm::Wide(target)), written);
+  EXPECT_EQ(std::filesystem::last_write_time(target), written);
   EXPECT_EQ(FileMd5(target), farm_.Digest().file_hash);
   EXPECT_EQ(events.Size(), 1u);
 }
 
 TEST_F(EngineWinIntegration, StopDuringTheDownloadEndsEverythingAtOnce) {
-  const std::string target = farm_.Target("stopped.exe");
+  const std::wstring target = farm_.Target("stopped.exe");
   EventLog events;
   auto engine = StartDownload(target, &events);
   ASSERT_TRUE(engine);
@@ -189,7 +206,7 @@ TEST_F(EngineWinIntegration, StopDuringTheDownloadEndsEverythingAtOnce) {
   // The package file is closed: Windows refuses to delete a file that is
   // still open without delete sharing.
   std::error_code error;
-  EXPECT_TRUE(std::filesystem::remove(WinFarm::Wide(target), error)) << error.message();
+  EXPECT_TRUE(std::filesystem::remove(target, error)) << error.message();
 
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(events.Size(), events_at_stop);
@@ -210,7 +227,7 @@ std::vector<DownloadItemInfo> RepairItemsOf(const IDownloader& engine) {
 // A manifest whose digests can never match: the engine repairs every chunk a
 // bounded number of times under Windows too, then gives up with its end event.
 TEST_F(EngineWinIntegration, LowerCaseDigestsEndInRepairFailErrorAfterBoundedRepairs) {
-  const std::string target = farm_.Target("lower-case.exe");
+  const std::wstring target = farm_.Target("lower-case.exe");
   std::vector<std::string> chunks;
   for (const std::string& hash : farm_.Digest().chunk_hashes) chunks.push_back(enginetest::Lower(hash));
   const std::string manifest =
@@ -244,7 +261,7 @@ TEST_F(EngineWinIntegration, LowerCaseDigestsEndInRepairFailErrorAfterBoundedRep
 // that chunk is fetched again, up to the bound. (A matching whole-file digest
 // would end the check before the chunks are looked at.)
 TEST_F(EngineWinIntegration, OneBadChunkDigestRepairsOnlyThatChunk) {
-  const std::string target = farm_.Target("bad-chunk.exe");
+  const std::wstring target = farm_.Target("bad-chunk.exe");
   std::vector<std::string> chunks = farm_.Digest().chunk_hashes;
   ASSERT_GE(chunks.size(), 5u);
   chunks[3] = chunks[4];
@@ -269,7 +286,7 @@ TEST_F(EngineWinIntegration, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   const std::string manifest = farm_.ManifestWithFirstMirror("corrupt");
   ASSERT_FALSE(manifest.empty()) << "the fixture started no corrupting mirror";
   const std::string fault_url = farm_.FaultUrl("corrupt");
-  const std::string target = farm_.Target("corrupt.exe");
+  const std::wstring target = farm_.Target("corrupt.exe");
   EventLog events;
   auto engine = StartDownload(target, &events, manifest);
   ASSERT_TRUE(engine);
@@ -287,7 +304,7 @@ TEST_F(EngineWinIntegration, StalledRangesAreHandedOverFromWhereTheirDataStopped
   const std::string manifest = farm_.ManifestWithFirstMirror("stall");
   ASSERT_FALSE(manifest.empty()) << "the fixture started no stalling mirror";
   const std::string stall_url = farm_.FaultUrl("stall");
-  const std::string target = farm_.Target("stall.exe");
+  const std::wstring target = farm_.Target("stall.exe");
   EventLog events;
   auto engine = StartDownload(target, &events, manifest);
   ASSERT_TRUE(engine);
@@ -312,7 +329,7 @@ TEST_F(EngineWinIntegration, ServerIgnoringRangeFillsExactlyItsRanges) {
   const std::string manifest = farm_.ManifestWithFirstMirror("ignore-range");
   ASSERT_FALSE(manifest.empty()) << "the fixture started no mirror ignoring Range";
   const std::string ignore_url = farm_.FaultUrl("ignore-range");
-  const std::string target = farm_.Target("ignore-range.exe");
+  const std::wstring target = farm_.Target("ignore-range.exe");
   EventLog events;
   auto engine = StartDownload(target, &events, manifest);
   ASSERT_TRUE(engine);
@@ -340,7 +357,7 @@ TEST_F(EngineWinIntegration, FailingCdnThatIsTheOnlyMirrorEndsTheDownload) {
   urls.push_back(cdn_url);
   const std::string manifest =
       ManifestXml(farm_.Digest().size, urls, farm_.Digest().file_hash, farm_.Digest().chunk_hashes);
-  const std::string target = farm_.Target("cdn-only.exe");
+  const std::wstring target = farm_.Target("cdn-only.exe");
   EventLog events;
   auto engine = StartDownload(target, &events, manifest, marker);
   ASSERT_TRUE(engine);
@@ -358,6 +375,78 @@ TEST_F(EngineWinIntegration, FailingCdnThatIsTheOnlyMirrorEndsTheDownload) {
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(items[i].url, cdn_url) << i;
   EXPECT_FALSE(engine->IsRunning());
   EXPECT_EQ(events.EndCount(), 1u);
+}
+
+// A user whose profile folder is named in letters no single ANSI code page
+// holds (Cyrillic and Chinese together): the engine creates, sizes, reads,
+// resumes and repairs its target there as anywhere else. Each case leaves the
+// target as an earlier attempt would have.
+struct WideFolderCase {
+  const char* name;
+  uint64_t left_length;                  // 0: no file; else the package cut to this length
+  std::vector<uint64_t> damaged_chunks;  // chunks overwritten with garbage
+  uint64_t first_fetched;                // no range or repair starts before this byte
+  size_t repairs;                        // repair items expected
+};
+
+const std::wstring kWideFolderName =
+    L"\u041f\u043e\u043b\u044c\u0437\u043e\u0432\u0430\u0442\u0435\u043b\u044c \u7528\u6237";
+const std::wstring kWideTargetName = L"Norvik Screen Recorder(1.0.0.2).exe";
+
+TEST_F(EngineWinIntegration, TargetInAFolderOutsideTheAnsiCodePage) {
+  const uint64_t size = farm_.Digest().size;
+  ASSERT_GE(size, 6 * kMd5ChunkSize);
+  const std::vector<WideFolderCase> cases = {
+      {"a fresh download", 0, {}, 0, 0},
+      // An attempt that stopped inside chunk 4: chunks 0-3 are kept.
+      {"resumed after an attempt cut inside chunk 4", 4 * kMd5ChunkSize + 500, {}, 4 * kMd5ChunkSize, 0},
+      // A whole file whose chunk 2 was damaged: only that chunk is repaired.
+      {"a damaged chunk repaired in place", size, {2}, 2 * kMd5ChunkSize, 1},
+  };
+  for (const WideFolderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring target = farm_.WideFolder(kWideFolderName) + L"/" + kWideTargetName;
+    if (c.left_length != 0) {
+      std::filesystem::copy_file(WinFarm::Wide(farm_.PackagePath()), target);
+      std::fstream file(std::filesystem::path(target), std::ios::binary | std::ios::in | std::ios::out);
+      const std::string garbage(1000, 'x');
+      for (const uint64_t chunk : c.damaged_chunks) {
+        file.seekp(static_cast<std::streamoff>(chunk * kMd5ChunkSize + 500));
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+      }
+      file.close();
+      std::filesystem::resize_file(target, c.left_length);
+    }
+    EventLog events;
+    auto engine = StartDownload(target, &events);
+    ASSERT_TRUE(engine);
+    const int32_t whole = static_cast<int32_t>(size);
+    ExpectEnd(*engine, events.WaitForEnd(), {5, whole, whole}, DownloadState::Finished, "NoError");
+    std::string digest;
+    EXPECT_TRUE(Md5TextOfFile(target, &digest));
+    EXPECT_EQ(digest, farm_.Digest().file_hash);
+    for (const DownloadItemInfo& item : ItemsOf(*engine)) EXPECT_GE(item.start, c.first_fetched) << item.id;
+    const std::vector<DownloadItemInfo> repairs = RepairItemsOf(*engine);
+    EXPECT_EQ(repairs.size(), c.repairs);
+    for (const DownloadItemInfo& repair : repairs) EXPECT_EQ(repair.start, c.first_fetched);
+  }
+}
+
+// The manifest fetched from a URL is kept beside the target (target +
+// ".cfg"), in the same folder outside the ANSI code page.
+TEST_F(EngineWinIntegration, ManifestFromAUrlIsKeptBesideATargetOutsideTheAnsiCodePage) {
+  const std::string url = farm_.ServedManifestUrl();
+  ASSERT_FALSE(url.empty()) << "the fixture serves no manifest";
+  const std::wstring target = farm_.WideFolder(kWideFolderName) + L"/" + kWideTargetName;
+  EventLog events;
+  auto engine = MakeEngine(&events);
+  ASSERT_TRUE(engine);
+  ASSERT_EQ(engine->DownloadFromConfigUrl(url, target), kS_OK);
+  ExpectVerified(*engine, &events, target);
+  std::ifstream kept(std::filesystem::path(target + L".cfg"), std::ios::binary);
+  ASSERT_TRUE(kept.is_open());
+  const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, farm_.ServedManifestText());
 }
 
 }  // namespace

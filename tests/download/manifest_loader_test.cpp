@@ -42,7 +42,7 @@ struct ManifestText {
 
 class ManifestLoadTest : public ::testing::Test {
  protected:
-  ManifestLoadResult Load(const ManifestText& manifest, const std::string& target) {
+  ManifestLoadResult Load(const ManifestText& manifest, const std::wstring& target) {
     std::shared_ptr<IXMLParse> store;
     EXPECT_EQ(CreateXMLParse(&store), kS_OK);
     const std::string xml = manifest.Xml();
@@ -52,7 +52,7 @@ class ManifestLoadTest : public ::testing::Test {
   ManifestLoadResult Load(const ManifestText& manifest) { return Load(manifest, target_); }
 
   TempDir dir_{"manifest-load"};
-  std::string target_ = dir_.File("p.exe").string();
+  std::wstring target_ = dir_.File("p.exe").wstring();
 };
 
 TEST_F(ManifestLoadTest, VersionOneLoadsTheWholeJob) {
@@ -174,9 +174,11 @@ TEST_F(ManifestLoadTest, NoStoreOrOverlongTargetIsAConfigLoadError) {
   EXPECT_EQ(no_store.state, DownloadState::Failed);
   EXPECT_TRUE(HrFailed(no_store.result));
 
-  std::string longest = "/" + std::string(kMaxTargetPathLength - 1, 't');
+  // The limit counts characters: a Cyrillic path takes twice its length in
+  // UTF-8 bytes and still fits.
+  const std::wstring longest = L"/" + std::wstring(kMaxTargetPathLength - 1, L'\u0436');
   EXPECT_EQ(Load(ManifestText(), longest).outcome, ManifestLoadOutcome::BeginDownload);
-  ManifestLoadResult too_long = Load(ManifestText(), longest + "t");
+  ManifestLoadResult too_long = Load(ManifestText(), longest + L"t");
   EXPECT_EQ(too_long.outcome, ManifestLoadOutcome::Failed);
   EXPECT_EQ(too_long.error, DownloadError::ConfigLoadError);
 }

@@ -62,7 +62,7 @@ TEST_F(ManifestToolTest, ManifestDescribesThePackageAndTheLoadStepAcceptsIt) {
   EXPECT_EQ(store->ReadString("download.name", &name), 1);
   EXPECT_EQ(name, "Norvik_Setup.exe");
 
-  ManifestLoadResult result = LoadDownloadJob(store.get(), dir_.File("target.exe").string());
+  ManifestLoadResult result = LoadDownloadJob(store.get(), dir_.File("target.exe").wstring());
   ASSERT_EQ(result.outcome, ManifestLoadOutcome::BeginDownload) << DownloadErrorName(result.error);
   const DownloadJob& job = result.job;
   EXPECT_EQ(job.file_size, kPackageSize);
@@ -78,7 +78,7 @@ TEST_F(ManifestToolTest, ManifestDescribesThePackageAndTheLoadStepAcceptsIt) {
   }
 
   // The package itself as the target: already complete.
-  ManifestLoadResult complete = LoadDownloadJob(store.get(), package_.string());
+  ManifestLoadResult complete = LoadDownloadJob(store.get(), package_.wstring());
   EXPECT_EQ(complete.outcome, ManifestLoadOutcome::NoNeedDownload);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/hash/md5.h"
+#include "common/text/text_convert.h"
 #include "download/engine/idownloader.h"
 #include "download/mirrors/probing_mirror_selector.h"
 #include "testing/farm/mirror_farm.h"
@@ -50,7 +51,7 @@ std::string FileMd5(const std::string& path) {
 void Download(IDownloader& engine, EventLog& events, const testfarm::MirrorFarm& farm, const std::string& target) {
   const testfarm::PackageFile& package = farm.Package();
   const std::string manifest = ManifestXml(package.Size(), farm.Urls(), package.Md5(), package.ChunkMd5s());
-  ASSERT_EQ(engine.DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+  ASSERT_EQ(engine.DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
   const auto end = events.WaitForEnd();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 5);

@@ -198,9 +198,11 @@ int RunFetchTool(const std::vector<std::string>& args, std::ostream& out, std::o
     return kFetchFailed;
   }
   engine->SetEventCallback(end.Callback());
+  // The command line arrives as narrow text (the ANSI code page on Windows).
+  const std::wstring target = AnsiToWide(options.target_path);
   const HResult started = options.manifest_url.empty()
-                              ? engine->DownloadFromConfigData(manifest.data(), manifest.size(), options.target_path)
-                              : engine->DownloadFromConfigUrl(options.manifest_url, options.target_path);
+                              ? engine->DownloadFromConfigData(manifest.data(), manifest.size(), target)
+                              : engine->DownloadFromConfigUrl(options.manifest_url, target);
   if (HrFailed(started)) {
     err << "norvik-fetch: cannot start: " << engine->GetErrorName() << "\n";
     return kFetchFailed;
@@ -217,7 +219,7 @@ int RunFetchTool(const std::vector<std::string>& args, std::ostream& out, std::o
   if (!options.quiet) err << "\n";
   if (!options.manifest_url.empty()) {
     std::error_code ignored;
-    std::filesystem::remove(options.target_path + ".cfg", ignored);
+    std::filesystem::remove(FsPath(target + L".cfg"), ignored);
   }
   if (!ended) {
     engine->Stop();
