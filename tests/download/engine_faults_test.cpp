@@ -574,7 +574,7 @@ TEST(EngineFaults, FullLengthFileIsRepairedFromTheCheckedMirrors) {
     enginetest::EventLog events;
     engine->SetEventCallback(events.Callback());
     const std::string manifest = ManifestFor(farm);
-    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), target), kS_OK);
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
     const auto end = events.WaitForEnd(std::chrono::seconds(60));
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->code, 5) << engine->GetErrorName();
