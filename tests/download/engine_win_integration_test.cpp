@@ -5,12 +5,14 @@
 // route, served by the fixture as well).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -274,9 +276,22 @@ TEST_F(EngineWinIntegration, OneBadChunkDigestRepairsOnlyThatChunk) {
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 4);
   EXPECT_EQ(engine->GetErrorName(), "RepairFailError");
+  // Each mirror that passed the check (the CDN included) and had not served
+  // the chunk repairs it once before the bound counts; the bound then ends it.
   const std::vector<DownloadItemInfo> repairs = RepairItemsOf(*engine);
-  EXPECT_EQ(repairs.size(), static_cast<size_t>(RepairLimits().repairs_per_chunk));
-  for (const DownloadItemInfo& repair : repairs) EXPECT_EQ(repair.start, 3 * kMd5ChunkSize);
+  const std::vector<UrlCfg> checked = engine->GetAllUrlInfo();
+  const size_t qualified =
+      static_cast<size_t>(std::count_if(checked.begin(), checked.end(), [](const UrlCfg& url) { return url.valid; }));
+  EXPECT_GE(repairs.size(), static_cast<size_t>(RepairLimits().repairs_per_chunk));
+  EXPECT_LE(repairs.size(), std::max(qualified, static_cast<size_t>(RepairLimits().repairs_per_chunk)));
+  std::set<std::string> repair_mirrors;
+  for (const DownloadItemInfo& repair : repairs) {
+    EXPECT_EQ(repair.start, 3 * kMd5ChunkSize);
+    repair_mirrors.insert(repair.url);
+  }
+  if (repairs.size() > static_cast<size_t>(RepairLimits().repairs_per_chunk)) {
+    EXPECT_EQ(repair_mirrors.size(), repairs.size()) << "a mirror repaired the chunk twice";
+  }
 }
 
 // The first mirror corrupts chunk 0 once: the check finds it, one repair item
