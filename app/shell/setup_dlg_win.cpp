@@ -136,7 +136,10 @@ int SetupDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONUP:
       return RouteMouse(message, wparam, lparam);
     case kAskContinueMessage:
-      return AskToContinueAfterRefusal() ? 1 : 0;
+      // A dialog procedure's answer to a sent message is its DWLP_MSGRESULT;
+      // what the procedure returns only says that it handled the message.
+      SetWindowLongPtrW(GetWindow(), DWLP_MSGRESULT, AskToContinueAfterRefusal() ? 1 : 0);
+      return 1;
     case kProgressTimerMessage:
       // Timers belong to the window thread: the install thread asks for them.
       if (wparam != 0) {

@@ -63,7 +63,7 @@
 
 // Private messages the install thread sends to the window thread, which runs
 // every message box of the window.
-constexpr UINT kAskContinueMessage = WM_APP + 10;    // elevation refused: Continue?
+constexpr UINT kAskContinueMessage = WM_APP + 10;    // elevation refused: answers 1 for Continue
 constexpr UINT kInstallFailedMessage = WM_APP + 11;  // "Install Failed!"
 constexpr UINT kProgressTimerMessage = WM_APP + 12;  // wparam 1 starts timer 101, 0 stops it
 

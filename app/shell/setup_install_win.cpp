@@ -6,6 +6,7 @@
 #include "app/config/deployment.h"
 #include "app/config/product_config_access.h"
 #include "app/install/download_target.h"
+#include "app/install/injected_faults.h"
 #include "app/install/installer_command_line.h"
 #include "app/install/progress_channel.h"
 #include "app/options/app_source.h"
@@ -88,6 +89,19 @@ void LogHoldFailure(const HeldCheckResult& hold) {
   }
 }
 
+// The elevated start of the installer, unless a test deployment's fault
+// stands in for it (the failure the system would report, as the system
+// reports it).
+ElevatedRun StartElevated(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder) {
+  if (const std::optional<unsigned long> error = RunFaults().TakeElevationError()) {
+    LogPrintf("Injected fault: the elevated start fails with error %lu.\n", *error);
+    ElevatedRun refused;
+    refused.last_error = *error;
+    return refused;
+  }
+  return RunElevated(file, parameters, SW_HIDE, folder);
+}
+
 }  // namespace
 
 void SetupDlg::StartInstallThread() {
@@ -156,7 +170,7 @@ void SetupDlg::DoInstall() {
   const DownloadTarget target = PrepareDownloadTarget(version_text_);
   RetireEngine();
   std::unique_ptr<IDownloader> created;
-  if (CreateDownloader(EngineSettings(), &created) != kS_OK || !created) {
+  if (RunFaults().TakeEngineFailure() || CreateDownloader(EngineSettings(), &created) != kS_OK || !created) {
     LogPrintf("SetupDlg::DoInstall pDownload = NULL.\n");
     return;
   }
@@ -280,7 +294,7 @@ void SetupDlg::RunInstaller(HeldFile* installer) {
   for (;;) {
     RecordInstallerStarted();
     marks_.launch_attempted = true;
-    ElevatedRun run = RunElevated(installer_path_, parameters, SW_HIDE, working_folder);
+    ElevatedRun run = StartElevated(installer_path_, parameters, working_folder);
     marks_.launch_returned = true;
     if (run.started) {
       // The system has opened the image it runs: the hold has done its work.

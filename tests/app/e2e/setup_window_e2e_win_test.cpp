@@ -54,6 +54,11 @@ constexpr char kInstallBegins[] = "Begin install...";
 constexpr char kDownloadFailed[] = "Download Failed. Show retry.";
 constexpr char kThankYou[] = "thankyou url: ";
 constexpr char kDownloadSucceeded[] = "Download Finish Result : succeed(5).";
+constexpr char kRefusedStart[] = "Injected fault: the elevated start fails with error 1223.";
+
+// The demo deployment's faults (app/install/injected_faults.h), given to the
+// setup program through its environment.
+constexpr wchar_t kFaultVariable[] = L"NORVIK_DEMO_FAULTS";
 
 fs::path FarmDir() {
   const char* dir = std::getenv("NORVIK_E2E_FARM_DIR");
@@ -132,9 +137,12 @@ class SetupWindowTest : public ::testing::Test {
     if (HasFailure()) std::cerr << "setup log (end):\n" << TailOfLog() << "\n";
   }
 
-  // Starts the setup program and waits for its window.
-  HWND Start(const std::wstring& exe = L"") {
+  // Starts the setup program and waits for its window; `faults` are the
+  // injected faults of this run (none when empty).
+  HWND Start(const std::wstring& exe = L"", const std::wstring& faults = L"") {
+    SetEnvironmentVariableW(kFaultVariable, faults.empty() ? nullptr : faults.c_str());
     session_ = std::make_unique<SetupSession>(exe);
+    SetEnvironmentVariableW(kFaultVariable, nullptr);
     HWND window = session_->WaitForWindow(e2e::kSetupTitle, 60);
     EXPECT_NE(nullptr, window) << "the setup window did not appear within 60 s";
     return window;
@@ -601,6 +609,58 @@ TEST_F(SetupWindowTest, InfoViewListsRangesAndFollowsTheLog) {
   EXPECT_GT(ranges, 0) << "no range listed during the download";
   EXPECT_TRUE(e2e::PollUntil(10, [&] { return SendMessageW(log, LB_GETCOUNT, 0, 0) > lines_before; }))
       << "the diagnostics window did not receive later log lines";
+}
+
+// The box that explains a refused elevation prompt, once the refusal is
+// logged; null when none shows within the time.
+HWND WaitForRefusalBox(const SetupSession& session, HWND window, double seconds) {
+  if (!session.WaitForLog(kRefusedStart, seconds)) return nullptr;
+  return session.WaitForOtherDialog(window, 10);
+}
+
+bool Gone(HWND box) {
+  return e2e::PollUntil(10, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
+}
+
+// The user refuses the elevation prompt twice: each time the window explains
+// and asks; "Continue" asks the system again, and once the prompt is
+// accepted the installer runs.
+TEST_F(SetupWindowTest, RefusedElevationContinueAsksAgainAndInstalls) {
+  HWND window = Start(L"", L"elevation:1223,elevation:1223");
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  HWND first = WaitForRefusalBox(*session_, window, 180);
+  ASSERT_NE(nullptr, first) << "no box after the refused prompt";
+  PostMessageW(first, WM_COMMAND, kBoxButton1, 0);  // "Continue"
+  ASSERT_TRUE(Gone(first)) << "the box stayed";
+  HWND second = session_->WaitForOtherDialog(window, 20);
+  ASSERT_NE(nullptr, second) << "Continue did not start the installer again (the second refusal never came)";
+  PostMessageW(second, WM_COMMAND, kBoxButton1, 0);
+  ASSERT_TRUE(Gone(second));
+  ExpectInstallRunsToTheEnd();
+  ASSERT_TRUE(session_->WaitForExit(60)) << "the setup program did not close after starting the product";
+  const std::vector<std::string> reports = ReportsOfThisCase();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_TRUE(HasStatus(reports.back(), "success")) << reports.back();
+  EXPECT_NE(std::string::npos, reports.back().find("\"uac_dlg_contine\":\"true\"")) << reports.back();
+}
+
+// "Abort" after a refused prompt ends the run: the window closes, nothing
+// is installed.
+TEST_F(SetupWindowTest, RefusedElevationAbortClosesWithoutInstalling) {
+  HWND window = Start(L"", L"elevation:1223");
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  HWND box = WaitForRefusalBox(*session_, window, 180);
+  ASSERT_NE(nullptr, box) << "no box after the refused prompt";
+  PostMessageW(box, WM_COMMAND, kBoxButton2, 0);  // "Abort"
+  ASSERT_TRUE(session_->WaitForExit(120)) << "Abort did not close the setup program";
+  EXPECT_FALSE(fs::exists(InstallerRecord())) << "the installer ran after Abort";
+  EXPECT_FALSE(SetupSession::LogHas(kThankYou));
+  const std::vector<std::string> reports = ReportsOfThisCase();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(std::string::npos, reports.back().find("\"close_way\":\"botton\"")) << reports.back();
+  EXPECT_NE(std::string::npos, reports.back().find("\"uac_dlg_contine\":\"false\"")) << reports.back();
 }
 
 }  // namespace
