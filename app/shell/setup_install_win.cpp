@@ -172,6 +172,8 @@ void SetupDlg::DoInstall() {
   std::unique_ptr<IDownloader> created;
   if (RunFaults().TakeEngineFailure() || CreateDownloader(EngineSettings(), &created) != kS_OK || !created) {
     LogPrintf("SetupDlg::DoInstall pDownload = NULL.\n");
+    // Nothing runs that could still end the attempt: the user gets Try Again.
+    SetPage(kPageFailed);
     return;
   }
   std::shared_ptr<IDownloader> engine(std::move(created));

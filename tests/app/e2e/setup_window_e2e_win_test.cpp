@@ -663,4 +663,39 @@ TEST_F(SetupWindowTest, RefusedElevationAbortClosesWithoutInstalling) {
   EXPECT_NE(std::string::npos, reports.back().find("\"uac_dlg_contine\":\"false\"")) << reports.back();
 }
 
+// A run that cannot go on for a reason other than the user's refusal ends
+// on the failed page with its text and Try Again, which then succeeds.
+struct StartFailure {
+  const char* name;
+  const wchar_t* faults;
+  const char* log_line;  // the failure's line in the setup log
+};
+
+void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class SetupStartFailureTest : public SetupWindowTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(SetupStartFailureTest, EndsOnTheFailedPageAndTryAgainInstalls) {
+  const StartFailure& failure = GetParam();
+  HWND window = Start(L"", failure.faults);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(failure.log_line, 180)) << "the failure did not happen";
+  Picture failed;
+  const bool shown = e2e::PollUntil(10, [&] {
+    failed = e2e::CaptureWindow(window);
+    return failed.DarkPixelCount(kFailureTextLastLine, 100) > 20 && failed.ColourCount(kInstallArea) > 4;
+  });
+  Keep(failed, std::string("start-failure-") + failure.name);
+  ASSERT_TRUE(shown) << "the failed page with its text and Try Again did not show";
+  EXPECT_FALSE(SetupSession::LogHas("Run Kel!!! ")) << "the product was started after the failure";
+  Click(window, kInstall);  // "Try Again"
+  ExpectInstallRunsToTheEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SetupStartFailureTest,
+    ::testing::Values(StartFailure{"engine", L"engine", "SetupDlg::DoInstall pDownload = NULL."}),
+    [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
+
 }  // namespace
