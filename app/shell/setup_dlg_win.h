@@ -124,6 +124,7 @@ struct ExitMarks {
 
 class ReportSession;
 class HeldFile;
+struct ElevatedRun;
 
 class SetupDlg : public CommonDlg {
  public:
@@ -216,6 +217,7 @@ class SetupDlg : public CommonDlg {
   // installer has started.
   void RunInstaller(HeldFile* installer);
   void FinishInstallerRun(bool new_install, bool companion, bool created_page);
+  void EndFailedInstallerStart(const ElevatedRun& run, bool created_page);
   // With "Start after install" checked: sets the product-start mark, starts
   // the product and closes the window with `close_reason`; else clears the mark.
   void StartProductIfAsked(const std::string& close_reason);

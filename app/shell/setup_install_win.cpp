@@ -318,10 +318,9 @@ void SetupDlg::RunInstaller(HeldFile* installer) {
       return;
     }
     if (!run.Cancelled()) {
-      SetPage(kPageFinished);
       LogPrintf("Install File FAILED error code = %0X, last error = %d.\n", static_cast<unsigned>(run.instance),
                 package_error_.load());
-      RecordInstallFinished(false, false);
+      EndFailedInstallerStart(run, created_page);
       return;
     }
     marks_.launch_refused = true;
@@ -341,6 +340,24 @@ void SetupDlg::RunInstaller(HeldFile* installer) {
     CloseWindowWithReason("botton");
     return;
   }
+}
+
+// The installer could not be started (not the user's refusal): nothing was
+// installed, so the finished page, whose button starts the product, would
+// offer a program that is not there. The failed page offers Try Again, which
+// downloads (or finds complete) and starts the installer afresh.
+void SetupDlg::EndFailedInstallerStart(const ElevatedRun& run, bool created_page) {
+  LogPrintf("Installer start failed, system error %lu.\n", run.last_error);
+  install_succeeded_ = 0;
+  RecordInstallFinished(false, false);
+  // Try Again runs the online flow again, not the local package mode that
+  // a set installer path selects.
+  installer_path_.clear();
+  if (created_page) {
+    std::lock_guard<std::mutex> lock(progress_page_mutex_);
+    progress_page_.Close();
+  }
+  SetPage(kPageFailed);
 }
 
 void SetupDlg::FinishInstallerRun(bool new_install, bool companion, bool created_page) {

@@ -695,7 +695,9 @@ TEST_P(SetupStartFailureTest, EndsOnTheFailedPageAndTryAgainInstalls) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SetupStartFailureTest,
-    ::testing::Values(StartFailure{"engine", L"engine", "SetupDlg::DoInstall pDownload = NULL."}),
+    ::testing::Values(StartFailure{"engine", L"engine", "SetupDlg::DoInstall pDownload = NULL."},
+                      // The system cannot start the installer (file not found).
+                      StartFailure{"installer", L"elevation:2", "Install File FAILED error code = "}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
 
 }  // namespace
