@@ -211,7 +211,13 @@ class SetupDlg : public CommonDlg {
   void DoInstall();
   bool RunDownload(const DownloadTarget& target, const std::string& manifest, HeldFile* installer);
   std::shared_ptr<IDownloader> CurrentEngine() const;
+  // Drops the window's reference to the current engine.
   void RetireEngine();
+  // Creates the attempt's engine with its event callback; false when it
+  // cannot be made.
+  bool MakeEngine();
+  // The engine's deleter: stops and deletes it on a thread of its own.
+  void DeleteEngineOffThread(IDownloader* engine);
   int OnEngineEvent(int32_t code, int32_t value, int32_t total);
   // Starts the installer held in `installer` elevated; the hold ends once the
   // installer has started.
@@ -293,11 +299,12 @@ class SetupDlg : public CommonDlg {
   mutable std::mutex close_reason_mutex_;
   std::string close_reason_;
 
-  // The engine of the current attempt; the paint thread polls it.
+  // The engine of the current attempt; the paint thread polls it. Its last
+  // reference, wherever it goes, hands it to DeleteEngineOffThread.
   mutable std::mutex engine_mutex_;
   std::shared_ptr<IDownloader> engine_;
   std::mutex retired_mutex_;
-  std::vector<std::thread> retired_engines_;  // each deletes one engine
+  std::vector<std::thread> retired_engines_;  // each deletes one engine; joined by JoinThreads
 
   std::mutex progress_page_mutex_;
   ProgressPage progress_page_;

@@ -122,15 +122,35 @@ void SetupDlg::RetireEngine() {
     std::lock_guard<std::mutex> lock(engine_mutex_);
     engine.swap(engine_);
   }
-  if (!engine) return;
-  // The engine's destructor waits for its workers: never on the window
-  // thread, and never inside one of the engine's own threads.
+  // Dropped here, outside the lock. When this was the last reference the
+  // engine's deleter takes over at once; otherwise the install thread or the
+  // paint thread lets go of it soon (the install thread right after the
+  // download, or within a poll once the window closes).
+}
+
+bool SetupDlg::MakeEngine() {
+  std::unique_ptr<IDownloader> created;
+  if (RunFaults().TakeEngineFailure() || CreateDownloader(EngineSettings(), &created) != kS_OK || !created) {
+    return false;
+  }
+  // Whichever thread lets go of the engine last, its destructor (which waits
+  // for the engine's workers) runs on a thread of its own: never on the
+  // window thread, never inside one of the engine's threads. Nothing waits
+  // for the last reference to go.
+  std::shared_ptr<IDownloader> engine(created.release(), [this](IDownloader* raw) { DeleteEngineOffThread(raw); });
+  engine->SetEventCallback([this](int32_t code, int32_t value, int32_t total) {
+    return OnEngineEvent(code, value, total);
+  });
+  std::lock_guard<std::mutex> lock(engine_mutex_);
+  engine_ = std::move(engine);
+  return true;
+}
+
+void SetupDlg::DeleteEngineOffThread(IDownloader* engine) {
   std::lock_guard<std::mutex> lock(retired_mutex_);
-  retired_engines_.emplace_back([engine = std::move(engine)]() mutable {
+  retired_engines_.emplace_back([engine] {
     engine->Stop();
-    // The paint thread may still hold a copy for one progress poll.
-    while (engine.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    engine.reset();
+    delete engine;
   });
 }
 
@@ -169,26 +189,17 @@ void SetupDlg::DoInstall() {
   RecordInstallationStarted();
   const DownloadTarget target = PrepareDownloadTarget(version_text_);
   RetireEngine();
-  std::unique_ptr<IDownloader> created;
-  if (RunFaults().TakeEngineFailure() || CreateDownloader(EngineSettings(), &created) != kS_OK || !created) {
+  if (!MakeEngine()) {
     LogPrintf("SetupDlg::DoInstall pDownload = NULL.\n");
     // Nothing runs that could still end the attempt: the user gets Try Again.
     SetPage(kPageFailed);
     return;
-  }
-  std::shared_ptr<IDownloader> engine(std::move(created));
-  {
-    std::lock_guard<std::mutex> lock(engine_mutex_);
-    engine_ = engine;
   }
   RecordDownloadStarted();
   marks_.download_ended = false;
   marks_.nothing_downloaded = false;
   download_done_ = false;
   download_percent_ = 0;
-  engine->SetEventCallback([this](int32_t code, int32_t value, int32_t total) {
-    return OnEngineEvent(code, value, total);
-  });
 
   const std::string manifest = LoadManifestResource(install_info_.is_x64_build);
   if (manifest.empty()) {

@@ -700,4 +700,26 @@ INSTANTIATE_TEST_SUITE_P(
                       StartFailure{"installer", L"elevation:2", "Install File FAILED error code = "}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
 
+// Once the download has ended its engine is deleted: nothing of it stays
+// alive, and nothing waits on it, while the installer runs. The engine's
+// file mutex is the trace it leaves in the session while it exists.
+TEST_F(SetupWindowTest, FinishedEngineIsGoneWhileTheInstallerRuns) {
+  HoldInstallerAt(500, 10000);
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(kInstallBegins, 180));
+  ASSERT_TRUE(e2e::PollUntil(20, [] { return fs::exists(InstallerRecord()); })) << "the installer did not start";
+  DWORD error = 0;
+  const bool gone = e2e::PollUntil(6, [&] {
+    ScopedKernelHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, L"Download_File"));
+    error = mutex.valid() ? 0 : GetLastError();
+    return !mutex.valid();
+  });
+  EXPECT_EQ("", e2e::RecordValue(InstallerRecord(), "result")) << "the installer was no longer running";
+  EXPECT_TRUE(gone) << "the engine of the finished download still exists while the installer runs";
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), error);
+  ExpectInstallRunsToTheEnd();
+}
+
 }  // namespace
