@@ -24,7 +24,8 @@
 //   callback; the exit thread runs ExitWork; the uninstall thread runs the
 //   uninstall mode's removal (never together with the install thread).
 // Fields read across threads are atomics; control state changes are safe
-// from any thread (controls lock themselves); the engine pointer, the progress
+// from any thread (controls lock themselves); the page changes only through
+// SetPage, together with its layout, under a mutex; the engine pointer, the progress
 // page and the close reason have mutexes of their own. Frame composition is
 // serialised by `paint_mutex_`, so the window thread's WM_PAINT and the paint
 // thread never select the window's pictures into two DCs at once; the window
@@ -148,8 +149,10 @@ class SetupDlg : public CommonDlg {
   void InitAppSource();
   void InitVersionText();
   void InitOptionAndSourceFromRunOptions();
+  // The one way to change the page: sets it and applies its layout under
+  // `page_mutex_` (any thread).
   void SetPage(int page);
-  void ApplyPageLayout(int page);
+  void ApplyPageLayout(int page);  // under page_mutex_
   void OpenOptionsPanel(bool open);
   void OnCountdownTick();
   void OnBtnInstall();
@@ -259,7 +262,9 @@ class SetupDlg : public CommonDlg {
 
   const RunOptions& options_;
 
-  // Shared with the worker threads.
+  // Shared with the worker threads. The page is read freely and written
+  // only by SetPage, under `page_mutex_`, together with its layout.
+  std::mutex page_mutex_;
   std::atomic<int> page_{kPageOptions};
   std::atomic<int> animation_mode_{kAnimationPreparing};
   std::atomic<bool> closing_{false};

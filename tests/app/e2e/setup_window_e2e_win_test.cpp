@@ -722,4 +722,45 @@ TEST_F(SetupWindowTest, FinishedEngineIsGoneWhileTheInstallerRuns) {
   ExpectInstallRunsToTheEnd();
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The failed page comes up while the working page is still being laid out
+// (an attempt that fails at once, again and again): each time it shows Try
+// Again, and the last Try Again installs.
+TEST_F(SetupWindowTest, FailedPageKeepsTryAgainThroughRepeatedFailures) {
+  constexpr int kFailures = 12;
+  std::wstring faults;
+  for (int i = 0; i < kFailures; ++i) faults += i == 0 ? L"engine" : L",engine";
+  HWND window = Start(L"", faults);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  for (int attempt = 1; attempt <= kFailures; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    ASSERT_TRUE(e2e::PollUntil(20, [&] {
+      return Occurrences(SetupSession::Log(), "SetupDlg::DoInstall pDownload = NULL.") >= static_cast<size_t>(attempt);
+    })) << "the attempt did not fail";
+    Picture failed;
+    const bool try_again = e2e::PollUntil(5, [&] {
+      failed = e2e::CaptureWindow(window);
+      return failed.DarkPixelCount(kFailureTextLastLine, 100) > 20 && failed.ColourCount(kInstallArea) > 4;
+    });
+    if (!try_again) Keep(failed, "failed-page-without-try-again");
+    ASSERT_TRUE(try_again) << "the failed page shows no Try Again";
+    // Try Again, pressed until the window logs it (bounded).
+    bool pressed = false;
+    for (int click = 0; click < 5 && !pressed; ++click) {
+      Click(window, kInstall);
+      pressed = e2e::PollUntil(2, [&] {
+        return Occurrences(SetupSession::Log(), "eInstall(3)") >= static_cast<size_t>(attempt);
+      });
+    }
+    ASSERT_TRUE(pressed) << "Try Again did nothing";
+  }
+  ExpectInstallRunsToTheEnd();
+}
+
 }  // namespace
