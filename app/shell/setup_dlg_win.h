@@ -288,6 +288,11 @@ class SetupDlg : public CommonDlg {
   // Written on the window thread before the install thread starts (Install
   // is hidden while it runs), read by it afterwards.
   std::wstring install_path_;
+  // The install folder of the current attempt: a copy of `install_path_`
+  // taken on the window thread as the install thread starts, which never
+  // changes while that thread runs. The online flow and the product's
+  // start read this one.
+  std::wstring attempt_install_path_;
   std::wstring installer_path_;
   std::string option_text_;
   std::string source_text_;

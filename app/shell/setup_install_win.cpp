@@ -108,6 +108,9 @@ void SetupDlg::StartInstallThread() {
   // One install flow runs at a time: Install is hidden while page 1 shows,
   // so the thread of an earlier attempt has ended or is about to.
   if (install_thread_.joinable()) install_thread_.join();
+  // The attempt installs into the folder the checks have just passed, even
+  // if the window's own path changed later.
+  attempt_install_path_ = install_path_;
   install_thread_ = std::thread([this] { DoInstall(); });
 }
 
@@ -277,7 +280,7 @@ bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& mani
 
 void SetupDlg::RunInstaller(HeldFile* installer) {
   const bool companion = IsCompanionInstalled();
-  const bool new_install = IsNewInstall(install_path_);
+  const bool new_install = IsNewInstall(attempt_install_path_);
   const std::wstring page_name = ProgressPageName(install_info_.product_name);
   bool created_page = false;
   {
@@ -295,7 +298,7 @@ void SetupDlg::RunInstaller(HeldFile* installer) {
   InstallerCommandLineInput input;
   input.page_name = page_name;
   input.desktop_shortcut = desktop_box_ != nullptr && desktop_box_->IsChecked() != 0;
-  input.install_folder = install_path_;
+  input.install_folder = attempt_install_path_;
   input.option = option_text_;
   input.source = source_text_;
   const std::wstring parameters = BuildInstallerCommandLine(input);

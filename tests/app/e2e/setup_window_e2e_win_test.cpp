@@ -36,6 +36,7 @@ constexpr POINT kInstall{311, 374};
 constexpr POINT kClose{kW - 13, 10};
 constexpr POINT kCustom{kW - 80, kH - 33};
 constexpr POINT kAccept{50, kH + 18};
+constexpr POINT kBrowse{563, kH + 56};
 constexpr RECT kLogoArea{0, 0, 206, 38};  // above the version label
 constexpr RECT kCloseArea{kW - 22, 0, kW - 5, 21};
 constexpr RECT kCountdownArea{3, kH - 94, kW - 3, kH - 57};
@@ -761,6 +762,33 @@ TEST_F(SetupWindowTest, FailedPageKeepsTryAgainThroughRepeatedFailures) {
     ASSERT_TRUE(pressed) << "Try Again did nothing";
   }
   ExpectInstallRunsToTheEnd();
+}
+
+// The folder picker is modal to the setup window: while it is open the
+// window takes no input, so Install and Close cannot run under it.
+TEST_F(SetupWindowTest, FolderPickerIsModalToTheWindow) {
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  RECT frame{};
+  const auto panel_open = [&] { return GetWindowRect(window, &frame) && frame.bottom - frame.top > kH; };
+  for (int attempt = 0; attempt < 3 && !panel_open(); ++attempt) {
+    Click(window, kCustom);
+    e2e::PollUntil(3, panel_open);
+  }
+  ASSERT_TRUE(panel_open()) << "the options panel did not open";
+  HWND picker = nullptr;
+  for (int attempt = 0; attempt < 3 && picker == nullptr; ++attempt) {
+    Click(window, kBrowse);
+    picker = session_->WaitForOtherDialog(window, 5);
+  }
+  ASSERT_NE(nullptr, picker) << "Browse opened no folder picker";
+  EXPECT_EQ(window, GetWindow(picker, GW_OWNER)) << "the picker has no owner";
+  EXPECT_FALSE(IsWindowEnabled(window)) << "the setup window takes input while the picker is open";
+  PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(Gone(picker)) << "the picker stayed";
+  EXPECT_TRUE(e2e::PollUntil(5, [&] { return IsWindowEnabled(window) != FALSE; })) << "the window stayed disabled";
+  EXPECT_TRUE(session_->WaitForLog("OnBtnBrower()NULL == idl", 5)) << "the cancelled picker was not logged";
+  EXPECT_TRUE(session_->Running());
 }
 
 }  // namespace
