@@ -4,7 +4,9 @@
 // (setup_e2e_farm.sh). Each case starts from a machine that never saw the
 // product and ends the setup program. The checks read the setup log, the
 // fake installer's and the fake product's records and pictures of the
-// screen.
+// screen. Failures that no test can cause from outside the program (a
+// refused elevation prompt, an engine that cannot be made) come in through
+// the demo deployment's NORVIK_DEMO_FAULTS (app/install/injected_faults.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
