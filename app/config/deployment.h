@@ -58,6 +58,11 @@ struct Deployment {
   // "/download/" (a package URL is one of these + the package name).
   std::vector<std::string> mirror_base_urls;
   std::string cdn_base_url;
+
+  // Test deployments only: the environment variable through which tests put
+  // faults into the install flow (app/install/injected_faults.h). Empty in a
+  // deployment that ships, which nothing from outside may steer.
+  std::string fault_variable;
 };
 
 // The deployment this program was linked with.

@@ -36,6 +36,7 @@ Deployment MakeDemoDeployment() {
   d.cdn_label = cdn_marker;
   for (int n = 2; n <= 10; ++n) d.mirror_base_urls.push_back("http://127.0.0." + std::to_string(n) + "/download/");
   d.cdn_base_url = Http(kCdnHost, "/download/");
+  d.fault_variable = "NORVIK_DEMO_FAULTS";
   return d;
 }
 

@@ -137,7 +137,10 @@ int SetupDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONUP:
       return RouteMouse(message, wparam, lparam);
     case kAskContinueMessage:
-      return AskToContinueAfterRefusal() ? 1 : 0;
+      // A dialog procedure's answer to a sent message is its DWLP_MSGRESULT;
+      // what the procedure returns only says that it handled the message.
+      SetWindowLongPtrW(GetWindow(), DWLP_MSGRESULT, AskToContinueAfterRefusal() ? 1 : 0);
+      return 1;
     case kProgressTimerMessage:
       // Timers belong to the window thread: the install thread asks for them.
       if (wparam != 0) {
@@ -247,6 +250,11 @@ void SetupDlg::OpenOptionsPanel(bool open) {
 }
 
 void SetupDlg::SetPage(int page) {
+  // The page and its layout change together: two threads that switch pages
+  // at the same moment (the window thread on Install, the install thread
+  // when the attempt ends) must not leave one page with the other's
+  // controls, such as a failed page without Try Again.
+  std::lock_guard<std::mutex> lock(page_mutex_);
   page_ = page;
   ApplyPageLayout(page);
 }
@@ -332,9 +340,7 @@ void SetupDlg::OnBtnInstall() {
   if (options_.AutoInstall() == 0 && desktop_box_ != nullptr && join_box_ != nullptr) {
     cfg_flag_ = (desktop_box_->IsChecked() != 0 ? 1 : 0) | (join_box_->IsChecked() != 0 ? 2 : 0);
   }
-  // From page 0 the frame producer applies the working page's layout.
-  if (page == kPageFailed) ApplyPageLayout(kPageWorking);
-  page_ = kPageWorking;
+  SetPage(kPageWorking);
   animation_mode_ = kAnimationPreparing;
   StartFrameProducer();
   StartInstallThread();

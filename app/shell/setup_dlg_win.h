@@ -24,7 +24,8 @@
 //   callback; the exit thread runs ExitWork; the uninstall thread runs the
 //   uninstall mode's removal (never together with the install thread).
 // Fields read across threads are atomics; control state changes are safe
-// from any thread (controls lock themselves); the engine pointer, the progress
+// from any thread (controls lock themselves); the page changes only through
+// SetPage, together with its layout, under a mutex; the engine pointer, the progress
 // page and the close reason have mutexes of their own. Frame composition is
 // serialised by `paint_mutex_`, so the window thread's WM_PAINT and the paint
 // thread never select the window's pictures into two DCs at once; the window
@@ -64,7 +65,7 @@
 
 // Private messages the install thread sends to the window thread, which runs
 // every message box of the window.
-constexpr UINT kAskContinueMessage = WM_APP + 10;    // elevation refused: Continue?
+constexpr UINT kAskContinueMessage = WM_APP + 10;    // elevation refused: answers 1 for Continue
 constexpr UINT kInstallFailedMessage = WM_APP + 11;  // "Install Failed!"
 constexpr UINT kProgressTimerMessage = WM_APP + 12;  // wparam 1 starts timer 101, 0 stops it
 
@@ -125,6 +126,7 @@ struct ExitMarks {
 
 class ReportSession;
 class HeldFile;
+struct ElevatedRun;
 
 class SetupDlg : public CommonDlg {
  public:
@@ -148,8 +150,10 @@ class SetupDlg : public CommonDlg {
   void InitAppSource();
   void InitVersionText();
   void InitOptionAndSourceFromRunOptions();
+  // The one way to change the page: sets it and applies its layout under
+  // `page_mutex_` (any thread).
   void SetPage(int page);
-  void ApplyPageLayout(int page);
+  void ApplyPageLayout(int page);  // under page_mutex_
   void OpenOptionsPanel(bool open);
   void OnCountdownTick();
   void OnBtnInstall();
@@ -210,12 +214,19 @@ class SetupDlg : public CommonDlg {
   void DoInstall();
   bool RunDownload(const DownloadTarget& target, const std::string& manifest, HeldFile* installer);
   std::shared_ptr<IDownloader> CurrentEngine() const;
+  // Drops the window's reference to the current engine.
   void RetireEngine();
+  // Creates the attempt's engine with its event callback; false when it
+  // cannot be made.
+  bool MakeEngine();
+  // The engine's deleter: stops and deletes it on a thread of its own.
+  void DeleteEngineOffThread(IDownloader* engine);
   int OnEngineEvent(int32_t code, int32_t value, int32_t total);
   // Starts the installer held in `installer` elevated; the hold ends once the
   // installer has started.
   void RunInstaller(HeldFile* installer);
   void FinishInstallerRun(bool new_install, bool companion, bool created_page);
+  void EndFailedInstallerStart(const ElevatedRun& run, bool created_page);
   // With "Start after install" checked: sets the product-start mark, starts
   // the product and closes the window with `close_reason`; else clears the mark.
   void StartProductIfAsked(const std::string& close_reason);
@@ -251,7 +262,9 @@ class SetupDlg : public CommonDlg {
 
   const RunOptions& options_;
 
-  // Shared with the worker threads.
+  // Shared with the worker threads. The page is read freely and written
+  // only by SetPage, under `page_mutex_`, together with its layout.
+  std::mutex page_mutex_;
   std::atomic<int> page_{kPageOptions};
   std::atomic<int> animation_mode_{kAnimationPreparing};
   std::atomic<bool> closing_{false};
@@ -275,6 +288,11 @@ class SetupDlg : public CommonDlg {
   // Written on the window thread before the install thread starts (Install
   // is hidden while it runs), read by it afterwards.
   std::wstring install_path_;
+  // The install folder of the current attempt: a copy of `install_path_`
+  // taken on the window thread as the install thread starts, which never
+  // changes while that thread runs. The online flow and the product's
+  // start read this one.
+  std::wstring attempt_install_path_;
   std::wstring installer_path_;
   std::string option_text_;
   std::string source_text_;
@@ -291,11 +309,12 @@ class SetupDlg : public CommonDlg {
   mutable std::mutex close_reason_mutex_;
   std::string close_reason_;
 
-  // The engine of the current attempt; the paint thread polls it.
+  // The engine of the current attempt; the paint thread polls it. Its last
+  // reference, wherever it goes, hands it to DeleteEngineOffThread.
   mutable std::mutex engine_mutex_;
   std::shared_ptr<IDownloader> engine_;
   std::mutex retired_mutex_;
-  std::vector<std::thread> retired_engines_;  // each deletes one engine
+  std::vector<std::thread> retired_engines_;  // each deletes one engine; joined by JoinThreads
 
   std::mutex progress_page_mutex_;
   ProgressPage progress_page_;

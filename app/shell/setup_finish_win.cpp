@@ -61,10 +61,12 @@ bool SetupDlg::RunPreInstallChecks() {
 
 void SetupDlg::OnBtnBrower() {
   LogPrintf("OnBtnBrower() path = %s", WideToAnsi(install_path_).c_str());
-  // The picker opens on the current folder, which must exist for that.
+  // The picker is modal to the window: while it is open, Install and Close
+  // cannot run under it. It opens on the current folder, which must exist
+  // for that.
   if (GetFileAttributesW(install_path_.c_str()) == INVALID_FILE_ATTRIBUTES) MakeFolderPath(install_path_);
   const std::optional<std::wstring> chosen =
-      BrowseForInstallFolder(nullptr, install_path_, GetString(text_key::kSelectFolder));
+      BrowseForInstallFolder(GetWindow(), install_path_, GetString(text_key::kSelectFolder));
   if (!chosen) {
     LogPrintf("OnBtnBrower()NULL == idl, error = %p", reinterpret_cast<void*>(static_cast<uintptr_t>(GetLastError())));
     return;
@@ -119,7 +121,7 @@ bool SetupDlg::IsCompanionInstalled() const {
 
 void SetupDlg::RunProduct(const std::string& switches) {
   const std::wstring exe =
-      PathJoin(install_path_, install_info_.is_x64_build ? GetMainExeNameX64W() : GetMainExeNameW());
+      PathJoin(attempt_install_path_, install_info_.is_x64_build ? GetMainExeNameX64W() : GetMainExeNameW());
   const std::wstring all_switches = ProductSwitches(AnsiToWide(switches), option_text_, source_text_);
   // With administrator rights the launch goes through the desktop user's
   // token and the command line is the quoted executable and the switches;

@@ -6,6 +6,7 @@
 #include "app/config/deployment.h"
 #include "app/config/product_config_access.h"
 #include "app/install/download_target.h"
+#include "app/install/injected_faults.h"
 #include "app/install/installer_command_line.h"
 #include "app/install/progress_channel.h"
 #include "app/options/app_source.h"
@@ -88,12 +89,28 @@ void LogHoldFailure(const HeldCheckResult& hold) {
   }
 }
 
+// The elevated start of the installer, unless a test deployment's fault
+// stands in for it (the failure the system would report, as the system
+// reports it).
+ElevatedRun StartElevated(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder) {
+  if (const std::optional<unsigned long> error = RunFaults().TakeElevationError()) {
+    LogPrintf("Injected fault: the elevated start fails with error %lu.\n", *error);
+    ElevatedRun refused;
+    refused.last_error = *error;
+    return refused;
+  }
+  return RunElevated(file, parameters, SW_HIDE, folder);
+}
+
 }  // namespace
 
 void SetupDlg::StartInstallThread() {
   // One install flow runs at a time: Install is hidden while page 1 shows,
   // so the thread of an earlier attempt has ended or is about to.
   if (install_thread_.joinable()) install_thread_.join();
+  // The attempt installs into the folder the checks have just passed, even
+  // if the window's own path changed later.
+  attempt_install_path_ = install_path_;
   install_thread_ = std::thread([this] { DoInstall(); });
 }
 
@@ -108,15 +125,35 @@ void SetupDlg::RetireEngine() {
     std::lock_guard<std::mutex> lock(engine_mutex_);
     engine.swap(engine_);
   }
-  if (!engine) return;
-  // The engine's destructor waits for its workers: never on the window
-  // thread, and never inside one of the engine's own threads.
+  // Dropped here, outside the lock. When this was the last reference the
+  // engine's deleter takes over at once; otherwise the install thread or the
+  // paint thread lets go of it soon (the install thread right after the
+  // download, or within a poll once the window closes).
+}
+
+bool SetupDlg::MakeEngine() {
+  std::unique_ptr<IDownloader> created;
+  if (RunFaults().TakeEngineFailure() || CreateDownloader(EngineSettings(), &created) != kS_OK || !created) {
+    return false;
+  }
+  // Whichever thread lets go of the engine last, its destructor (which waits
+  // for the engine's workers) runs on a thread of its own: never on the
+  // window thread, never inside one of the engine's threads. Nothing waits
+  // for the last reference to go.
+  std::shared_ptr<IDownloader> engine(created.release(), [this](IDownloader* raw) { DeleteEngineOffThread(raw); });
+  engine->SetEventCallback([this](int32_t code, int32_t value, int32_t total) {
+    return OnEngineEvent(code, value, total);
+  });
+  std::lock_guard<std::mutex> lock(engine_mutex_);
+  engine_ = std::move(engine);
+  return true;
+}
+
+void SetupDlg::DeleteEngineOffThread(IDownloader* engine) {
   std::lock_guard<std::mutex> lock(retired_mutex_);
-  retired_engines_.emplace_back([engine = std::move(engine)]() mutable {
+  retired_engines_.emplace_back([engine] {
     engine->Stop();
-    // The paint thread may still hold a copy for one progress poll.
-    while (engine.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    engine.reset();
+    delete engine;
   });
 }
 
@@ -155,24 +192,17 @@ void SetupDlg::DoInstall() {
   RecordInstallationStarted();
   const DownloadTarget target = PrepareDownloadTarget(version_text_);
   RetireEngine();
-  std::unique_ptr<IDownloader> created;
-  if (CreateDownloader(EngineSettings(), &created) != kS_OK || !created) {
+  if (!MakeEngine()) {
     LogPrintf("SetupDlg::DoInstall pDownload = NULL.\n");
+    // Nothing runs that could still end the attempt: the user gets Try Again.
+    SetPage(kPageFailed);
     return;
-  }
-  std::shared_ptr<IDownloader> engine(std::move(created));
-  {
-    std::lock_guard<std::mutex> lock(engine_mutex_);
-    engine_ = engine;
   }
   RecordDownloadStarted();
   marks_.download_ended = false;
   marks_.nothing_downloaded = false;
   download_done_ = false;
   download_percent_ = 0;
-  engine->SetEventCallback([this](int32_t code, int32_t value, int32_t total) {
-    return OnEngineEvent(code, value, total);
-  });
 
   const std::string manifest = LoadManifestResource(install_info_.is_x64_build);
   if (manifest.empty()) {
@@ -249,7 +279,7 @@ bool SetupDlg::RunDownload(const DownloadTarget& target, const std::string& mani
 
 void SetupDlg::RunInstaller(HeldFile* installer) {
   const bool companion = IsCompanionInstalled();
-  const bool new_install = IsNewInstall(install_path_);
+  const bool new_install = IsNewInstall(attempt_install_path_);
   const std::wstring page_name = ProgressPageName(install_info_.product_name);
   bool created_page = false;
   {
@@ -267,7 +297,7 @@ void SetupDlg::RunInstaller(HeldFile* installer) {
   InstallerCommandLineInput input;
   input.page_name = page_name;
   input.desktop_shortcut = desktop_box_ != nullptr && desktop_box_->IsChecked() != 0;
-  input.install_folder = install_path_;
+  input.install_folder = attempt_install_path_;
   input.option = option_text_;
   input.source = source_text_;
   const std::wstring parameters = BuildInstallerCommandLine(input);
@@ -279,7 +309,7 @@ void SetupDlg::RunInstaller(HeldFile* installer) {
   for (;;) {
     RecordInstallerStarted();
     marks_.launch_attempted = true;
-    ElevatedRun run = RunElevated(installer_path_, parameters, SW_HIDE, working_folder);
+    ElevatedRun run = StartElevated(installer_path_, parameters, working_folder);
     marks_.launch_returned = true;
     if (run.started) {
       // The system has opened the image it runs: the hold has done its work.
@@ -301,10 +331,9 @@ void SetupDlg::RunInstaller(HeldFile* installer) {
       return;
     }
     if (!run.Cancelled()) {
-      SetPage(kPageFinished);
       LogPrintf("Install File FAILED error code = %0X, last error = %d.\n", static_cast<unsigned>(run.instance),
                 package_error_.load());
-      RecordInstallFinished(false, false);
+      EndFailedInstallerStart(run, created_page);
       return;
     }
     marks_.launch_refused = true;
@@ -324,6 +353,24 @@ void SetupDlg::RunInstaller(HeldFile* installer) {
     CloseWindowWithReason("botton");
     return;
   }
+}
+
+// The installer could not be started (not the user's refusal): nothing was
+// installed, so the finished page, whose button starts the product, would
+// offer a program that is not there. The failed page offers Try Again, which
+// downloads (or finds complete) and starts the installer afresh.
+void SetupDlg::EndFailedInstallerStart(const ElevatedRun& run, bool created_page) {
+  LogPrintf("Installer start failed, system error %lu.\n", run.last_error);
+  install_succeeded_ = 0;
+  RecordInstallFinished(false, false);
+  // Try Again runs the online flow again, not the local package mode that
+  // a set installer path selects.
+  installer_path_.clear();
+  if (created_page) {
+    std::lock_guard<std::mutex> lock(progress_page_mutex_);
+    progress_page_.Close();
+  }
+  SetPage(kPageFailed);
 }
 
 void SetupDlg::FinishInstallerRun(bool new_install, bool companion, bool created_page) {

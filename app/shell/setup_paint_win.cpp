@@ -378,7 +378,6 @@ void SetupDlg::ProduceFrames() {
 void SetupDlg::RenderProducerFrame(FrameBuffer* work) {
   const int mode = animation_mode_;
   if (mode == kAnimationPreparing) {
-    if (page_ == kPageWorking) ApplyPageLayout(kPageWorking);
     if (const BMData* background = PagePicture(kPicturePage)) CopyPixels(work, background->Pixels(), 0, 0);
     if (const BMData* ring = PagePicture(kPictureRingEmpty)) CopyPixels(work, ring->Pixels(), ring_placement_.x0, ring_placement_.y0);
     std::this_thread::sleep_for(kPreparingPause);

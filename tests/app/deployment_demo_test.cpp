@@ -12,6 +12,9 @@ namespace {
 
 TEST(DemoDeploymentTest, IsLinked) { EXPECT_EQ(CurrentDeployment().name, "demo"); }
 
+// The end-to-end suite puts its faults into the install flow through this.
+TEST(DemoDeploymentTest, NamesTheFaultVariable) { EXPECT_EQ(CurrentDeployment().fault_variable, "NORVIK_DEMO_FAULTS"); }
+
 TEST(DemoDeploymentTest, ServiceAddresses) {
   const Deployment& d = CurrentDeployment();
   EXPECT_EQ(d.stats_url_default, "http://127.0.0.20/api/common_json_post/");

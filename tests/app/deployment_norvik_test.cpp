@@ -35,6 +35,9 @@ TEST(NorvikDeploymentTest, EveryServiceAndPageIsHttps) {
   }
 }
 
+// No environment steers the shipped program's install flow.
+TEST(NorvikDeploymentTest, TakesNoInjectedFaults) { EXPECT_TRUE(CurrentDeployment().fault_variable.empty()); }
+
 TEST(NorvikDeploymentTest, ThreeStatisticsRegions) {
   const Deployment& d = CurrentDeployment();
   EXPECT_EQ(d.stats_url_default, "https://api.norvik-ai.com/api/common_json_post/");

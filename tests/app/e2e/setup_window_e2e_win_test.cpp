@@ -4,7 +4,9 @@
 // (setup_e2e_farm.sh). Each case starts from a machine that never saw the
 // product and ends the setup program. The checks read the setup log, the
 // fake installer's and the fake product's records and pictures of the
-// screen.
+// screen. Failures that no test can cause from outside the program (a
+// refused elevation prompt, an engine that cannot be made) come in through
+// the demo deployment's NORVIK_DEMO_FAULTS (app/install/injected_faults.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +39,7 @@ constexpr POINT kInstall{311, 374};
 constexpr POINT kClose{kW - 13, 10};
 constexpr POINT kCustom{kW - 80, kH - 33};
 constexpr POINT kAccept{50, kH + 18};
+constexpr POINT kBrowse{563, kH + 56};
 constexpr RECT kLogoArea{0, 0, 206, 38};  // above the version label
 constexpr RECT kCloseArea{kW - 22, 0, kW - 5, 21};
 constexpr RECT kCountdownArea{3, kH - 94, kW - 3, kH - 57};
@@ -55,6 +58,11 @@ constexpr char kInstallBegins[] = "Begin install...";
 constexpr char kDownloadFailed[] = "Download Failed. Show retry.";
 constexpr char kThankYou[] = "thankyou url: ";
 constexpr char kDownloadSucceeded[] = "Download Finish Result : succeed(5).";
+constexpr char kRefusedStart[] = "Injected fault: the elevated start fails with error 1223.";
+
+// The demo deployment's faults (app/install/injected_faults.h), given to the
+// setup program through its environment.
+constexpr wchar_t kFaultVariable[] = L"NORVIK_DEMO_FAULTS";
 
 fs::path FarmDir() {
   const char* dir = std::getenv("NORVIK_E2E_FARM_DIR");
@@ -157,9 +165,12 @@ class SetupWindowTest : public ::testing::Test {
     if (HasFailure()) std::cerr << "setup log (end):\n" << TailOfLog() << "\n";
   }
 
-  // Starts the setup program and waits for its window.
-  HWND Start(const std::wstring& exe = L"") {
+  // Starts the setup program and waits for its window; `faults` are the
+  // injected faults of this run (none when empty).
+  HWND Start(const std::wstring& exe = L"", const std::wstring& faults = L"") {
+    SetEnvironmentVariableW(kFaultVariable, faults.empty() ? nullptr : faults.c_str());
     session_ = std::make_unique<SetupSession>(exe);
+    SetEnvironmentVariableW(kFaultVariable, nullptr);
     HWND window = session_->WaitForWindow(e2e::kSetupTitle, 60);
     EXPECT_NE(nullptr, window) << "the setup window did not appear within 60 s";
     return window;
@@ -630,6 +641,185 @@ TEST_F(SetupWindowTest, InfoViewListsRangesAndFollowsTheLog) {
   EXPECT_GT(ranges, 0) << "no range listed during the download";
   EXPECT_TRUE(e2e::PollUntil(10, [&] { return SendMessageW(log, LB_GETCOUNT, 0, 0) > lines_before; }))
       << "the diagnostics window did not receive later log lines";
+}
+
+// The box that explains a refused elevation prompt, once the refusal is
+// logged; null when none shows within the time.
+HWND WaitForRefusalBox(const SetupSession& session, HWND window, double seconds) {
+  if (!session.WaitForLog(kRefusedStart, seconds)) return nullptr;
+  return session.WaitForOtherDialog(window, 10);
+}
+
+bool Gone(HWND box) {
+  return e2e::PollUntil(10, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
+}
+
+// The user refuses the elevation prompt twice: each time the window explains
+// and asks; "Continue" asks the system again, and once the prompt is
+// accepted the installer runs.
+TEST_F(SetupWindowTest, RefusedElevationContinueAsksAgainAndInstalls) {
+  HWND window = Start(L"", L"elevation:1223,elevation:1223");
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  HWND first = WaitForRefusalBox(*session_, window, 180);
+  ASSERT_NE(nullptr, first) << "no box after the refused prompt";
+  PostMessageW(first, WM_COMMAND, kBoxButton1, 0);  // "Continue"
+  ASSERT_TRUE(Gone(first)) << "the box stayed";
+  HWND second = session_->WaitForOtherDialog(window, 20);
+  ASSERT_NE(nullptr, second) << "Continue did not start the installer again (the second refusal never came)";
+  PostMessageW(second, WM_COMMAND, kBoxButton1, 0);
+  ASSERT_TRUE(Gone(second));
+  ExpectInstallRunsToTheEnd();
+  ASSERT_TRUE(session_->WaitForExit(60)) << "the setup program did not close after starting the product";
+  const std::vector<std::string> reports = ReportsOfThisCase();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_TRUE(HasStatus(reports.back(), "success")) << reports.back();
+  EXPECT_NE(std::string::npos, reports.back().find("\"uac_dlg_contine\":\"true\"")) << reports.back();
+}
+
+// "Abort" after a refused prompt ends the run: the window closes, nothing
+// is installed.
+TEST_F(SetupWindowTest, RefusedElevationAbortClosesWithoutInstalling) {
+  HWND window = Start(L"", L"elevation:1223");
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  HWND box = WaitForRefusalBox(*session_, window, 180);
+  ASSERT_NE(nullptr, box) << "no box after the refused prompt";
+  PostMessageW(box, WM_COMMAND, kBoxButton2, 0);  // "Abort"
+  ASSERT_TRUE(session_->WaitForExit(120)) << "Abort did not close the setup program";
+  EXPECT_FALSE(fs::exists(InstallerRecord())) << "the installer ran after Abort";
+  EXPECT_FALSE(SetupSession::LogHas(kThankYou));
+  const std::vector<std::string> reports = ReportsOfThisCase();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(std::string::npos, reports.back().find("\"close_way\":\"botton\"")) << reports.back();
+  EXPECT_NE(std::string::npos, reports.back().find("\"uac_dlg_contine\":\"false\"")) << reports.back();
+}
+
+// A run that cannot go on for a reason other than the user's refusal ends
+// on the failed page with its text and Try Again, which then succeeds.
+struct StartFailure {
+  const char* name;
+  const wchar_t* faults;
+  const char* log_line;  // the failure's line in the setup log
+};
+
+void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class SetupStartFailureTest : public SetupWindowTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(SetupStartFailureTest, EndsOnTheFailedPageAndTryAgainInstalls) {
+  const StartFailure& failure = GetParam();
+  HWND window = Start(L"", failure.faults);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(failure.log_line, 180)) << "the failure did not happen";
+  Picture failed;
+  const bool shown = e2e::PollUntil(10, [&] {
+    failed = e2e::CaptureWindow(window);
+    return failed.DarkPixelCount(kFailureTextLastLine, 100) > 20 && failed.ColourCount(kInstallArea) > 4;
+  });
+  Keep(failed, std::string("start-failure-") + failure.name);
+  ASSERT_TRUE(shown) << "the failed page with its text and Try Again did not show";
+  EXPECT_FALSE(SetupSession::LogHas("Run Kel!!! ")) << "the product was started after the failure";
+  Click(window, kInstall);  // "Try Again"
+  ExpectInstallRunsToTheEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SetupStartFailureTest,
+    ::testing::Values(StartFailure{"engine", L"engine", "SetupDlg::DoInstall pDownload = NULL."},
+                      // The system cannot start the installer (file not found).
+                      StartFailure{"installer", L"elevation:2", "Install File FAILED error code = "}),
+    [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
+
+// Once the download has ended its engine is deleted: nothing of it stays
+// alive, and nothing waits on it, while the installer runs. The engine's
+// file mutex is the trace it leaves in the session while it exists.
+TEST_F(SetupWindowTest, FinishedEngineIsGoneWhileTheInstallerRuns) {
+  HoldInstallerAt(500, 10000);
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ASSERT_TRUE(session_->WaitForLog(kInstallBegins, 180));
+  ASSERT_TRUE(e2e::PollUntil(20, [] { return fs::exists(InstallerRecord()); })) << "the installer did not start";
+  DWORD error = 0;
+  const bool gone = e2e::PollUntil(6, [&] {
+    ScopedKernelHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, L"Download_File"));
+    error = mutex.valid() ? 0 : GetLastError();
+    return !mutex.valid();
+  });
+  EXPECT_EQ("", e2e::RecordValue(InstallerRecord(), "result")) << "the installer was no longer running";
+  EXPECT_TRUE(gone) << "the engine of the finished download still exists while the installer runs";
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), error);
+  ExpectInstallRunsToTheEnd();
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The failed page comes up while the working page is still being laid out
+// (an attempt that fails at once, again and again): each time it shows Try
+// Again, and the last Try Again installs.
+TEST_F(SetupWindowTest, FailedPageKeepsTryAgainThroughRepeatedFailures) {
+  constexpr int kFailures = 12;
+  std::wstring faults;
+  for (int i = 0; i < kFailures; ++i) faults += i == 0 ? L"engine" : L",engine";
+  HWND window = Start(L"", faults);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  for (int attempt = 1; attempt <= kFailures; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    ASSERT_TRUE(e2e::PollUntil(20, [&] {
+      return Occurrences(SetupSession::Log(), "SetupDlg::DoInstall pDownload = NULL.") >= static_cast<size_t>(attempt);
+    })) << "the attempt did not fail";
+    Picture failed;
+    const bool try_again = e2e::PollUntil(5, [&] {
+      failed = e2e::CaptureWindow(window);
+      return failed.DarkPixelCount(kFailureTextLastLine, 100) > 20 && failed.ColourCount(kInstallArea) > 4;
+    });
+    if (!try_again) Keep(failed, "failed-page-without-try-again");
+    ASSERT_TRUE(try_again) << "the failed page shows no Try Again";
+    // Try Again, pressed until the window logs it (bounded).
+    bool pressed = false;
+    for (int click = 0; click < 5 && !pressed; ++click) {
+      Click(window, kInstall);
+      pressed = e2e::PollUntil(2, [&] {
+        return Occurrences(SetupSession::Log(), "eInstall(3)") >= static_cast<size_t>(attempt);
+      });
+    }
+    ASSERT_TRUE(pressed) << "Try Again did nothing";
+  }
+  ExpectInstallRunsToTheEnd();
+}
+
+// The folder picker is modal to the setup window: while it is open the
+// window takes no input, so Install and Close cannot run under it.
+TEST_F(SetupWindowTest, FolderPickerIsModalToTheWindow) {
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  RECT frame{};
+  const auto panel_open = [&] { return GetWindowRect(window, &frame) && frame.bottom - frame.top > kH; };
+  for (int attempt = 0; attempt < 3 && !panel_open(); ++attempt) {
+    Click(window, kCustom);
+    e2e::PollUntil(3, panel_open);
+  }
+  ASSERT_TRUE(panel_open()) << "the options panel did not open";
+  HWND picker = nullptr;
+  for (int attempt = 0; attempt < 3 && picker == nullptr; ++attempt) {
+    Click(window, kBrowse);
+    picker = session_->WaitForOtherDialog(window, 5);
+  }
+  ASSERT_NE(nullptr, picker) << "Browse opened no folder picker";
+  EXPECT_EQ(window, GetWindow(picker, GW_OWNER)) << "the picker has no owner";
+  EXPECT_FALSE(IsWindowEnabled(window)) << "the setup window takes input while the picker is open";
+  PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(Gone(picker)) << "the picker stayed";
+  EXPECT_TRUE(e2e::PollUntil(5, [&] { return IsWindowEnabled(window) != FALSE; })) << "the window stayed disabled";
+  EXPECT_TRUE(session_->WaitForLog("OnBtnBrower()NULL == idl", 5)) << "the cancelled picker was not logged";
+  EXPECT_TRUE(session_->Running());
 }
 
 }  // namespace
