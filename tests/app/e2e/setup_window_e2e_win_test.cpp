@@ -254,6 +254,66 @@ TEST_F(SetupWindowTest, InstallAtOnceDownloadsInstallsAndStartsTheProduct) {
   EXPECT_EQ(std::string::npos, requests.back().find('[')) << "a success sends no file: " << requests.back();
 }
 
+// The user's Documents folder as the shell reports it, moved for one case:
+// both registry values the shell reads, restored when the case ends.
+class MovedDocumentsFolder {
+ public:
+  explicit MovedDocumentsFolder(const std::wstring& folder) {
+    for (const wchar_t* key : {kUserShellFolders, kShellFolders}) saved_.push_back(Read(key));
+    fs::create_directories(FsPath(folder));
+    for (const wchar_t* key : {kUserShellFolders, kShellFolders}) Write(key, folder);
+  }
+  ~MovedDocumentsFolder() {
+    const wchar_t* keys[] = {kUserShellFolders, kShellFolders};
+    for (size_t i = 0; i < saved_.size(); ++i) Write(keys[i], saved_[i]);
+  }
+  MovedDocumentsFolder(const MovedDocumentsFolder&) = delete;
+  MovedDocumentsFolder& operator=(const MovedDocumentsFolder&) = delete;
+
+ private:
+  static constexpr wchar_t kUserShellFolders[] =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  static constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+  static std::wstring Read(const wchar_t* key) {
+    wchar_t value[MAX_PATH] = {};
+    DWORD size = sizeof(value);
+    RegGetValueW(HKEY_CURRENT_USER, key, L"Personal", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+                 value, &size);
+    return value;
+  }
+  static void Write(const wchar_t* key, const std::wstring& value) {
+    if (value.empty()) return;
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, L"Personal", REG_EXPAND_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+
+  std::vector<std::wstring> saved_;
+};
+
+// A user whose profile folder is named in letters the ANSI code page cannot
+// hold (Cyrillic and Chinese here) downloads into it and installs.
+TEST_F(SetupWindowTest, UserFolderOutsideTheCodePageDownloadsAndInstalls) {
+  const std::wstring user = L"C:\\users\\\u041f\u043e\u043b\u044c\u0437\u043e\u0432\u0430\u0442\u0435\u043b\u044c \u7528\u6237";
+  MovedDocumentsFolder moved(user + L"\\Documents");
+  ASSERT_NE(std::wstring::npos, FsPath(DocumentsFolder()).wstring().find(L"\u7528\u6237"))
+      << "the shell does not report the moved Documents folder";
+  e2e::CleanMachine();
+  HWND window = Start();
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(PressInstall(window));
+  ExpectInstallRunsToTheEnd();
+  EXPECT_FALSE(SetupSession::LogHas("Download target unusable"));
+  // The installer ran from the user's own Downloads folder (it writes its
+  // record beside itself).
+  EXPECT_NE(std::wstring::npos, InstallerRecord().wstring().find(L"\u7528\u6237")) << InstallerRecord();
+  session_->End();
+  session_.reset();
+  e2e::CleanMachine();
+  std::error_code ignored;
+  fs::remove_all(FsPath(user), ignored);
+}
+
 // A download that fails and a window closed on the failed page: the final
 // report says so and carries the zipped logs, which are not left behind.
 TEST_F(SetupWindowTest, FailedDownloadIsReportedWithTheLogsAttached) {
