@@ -5,7 +5,7 @@
 namespace {
 
 // Indexed by code; the order is the order of the enumeration.
-constexpr std::array<const char*, 23> kErrorNames = {
+constexpr std::array<const char*, 24> kErrorNames = {
     "NoError",
     "NoNeedDownload",
     "NeedUpdateDownload",
@@ -29,6 +29,7 @@ constexpr std::array<const char*, 23> kErrorNames = {
     "RepairTimeoutError",
     "CheckHashError",
     "FileMutexTimeoutError",
+    "FileWriteError",
 };
 
 }  // namespace

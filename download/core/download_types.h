@@ -36,6 +36,9 @@ enum class DownloadError : int32_t {
   // The file mutex "Download_File" stayed taken by someone else for longer
   // than a wait may last.
   FileMutexTimeoutError = 22,
+  // The package file could not be written (a full disk, a quota, a file
+  // system that refuses it).
+  FileWriteError = 23,
 };
 
 // The fixed name of a code ("NoError", "NoNeedDownload", ...); a value outside

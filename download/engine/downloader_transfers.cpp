@@ -182,6 +182,14 @@ size_t DownloaderCurl::WriteAt(uint64_t offset, const char* data, size_t size) {
   if (!running_.load()) return 0;
   size_t written = 0;
   if (file_.IsOpen() && size > 0) written = file_.WriteAt(offset, data, size);
+  if (written < size) {
+    // A full disk fails every later write too: handing the range over or
+    // repairing it would only churn. The download ends now and says why.
+    LogPrintf("Error : writing the package file failed at %llu, system error %d; download failed.\n",
+              static_cast<unsigned long long>(offset + written), file_.LastError());
+    FailDownload(DownloadError::FileWriteError);
+    return written;
+  }
   const uint64_t file_size = file_size_.load();
   uint64_t downloaded = downloaded_.load() + size;
   if (downloaded > file_size) downloaded = file_size;

@@ -25,8 +25,12 @@ class OutputFile {
   // cannot be opened.
   bool OpenExisting(const std::wstring& path);
   bool IsOpen() const;
-  // Writes `size` bytes at `offset`; returns the bytes written.
+  // Writes `size` bytes at `offset`; returns the bytes written. When fewer
+  // than `size`, LastError says why.
   size_t WriteAt(uint64_t offset, const void* data, size_t size);
+  // The system's error code of the last write that fell short (errno or
+  // GetLastError); 0 when none did.
+  int LastError() const;
   // Pushes written data to the system so that a reader sees it.
   void Flush();
   // Closes the file when open; returns the system's close result (0 on

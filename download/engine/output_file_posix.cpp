@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include "common/text/text_convert.h"
@@ -6,6 +7,7 @@
 
 struct OutputFile::Impl {
   int fd = -1;
+  int last_error = 0;
 };
 
 OutputFile::OutputFile() : impl_(new Impl) {}
@@ -32,11 +34,16 @@ size_t OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
   while (done < size) {
     const ssize_t n = ::pwrite(impl_->fd, static_cast<const char*>(data) + done, size - done,
                                static_cast<off_t>(offset + done));
-    if (n <= 0) break;
+    if (n <= 0) {
+      impl_->last_error = n < 0 ? errno : ENOSPC;
+      break;
+    }
     done += static_cast<size_t>(n);
   }
   return done;
 }
+
+int OutputFile::LastError() const { return impl_->last_error; }
 
 // pwrite goes straight to the kernel: a reader of the path sees it at once.
 void OutputFile::Flush() {}

@@ -3,6 +3,7 @@
 
 struct OutputFile::Impl {
   HANDLE file = INVALID_HANDLE_VALUE;
+  int last_error = 0;
 };
 
 OutputFile::OutputFile() : impl_(new Impl) {}
@@ -36,11 +37,17 @@ size_t OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
     at.OffsetHigh = static_cast<DWORD>(position >> 32);
     const DWORD chunk = static_cast<DWORD>(size - done > 0x40000000u ? 0x40000000u : size - done);
     DWORD written = 0;
-    if (!WriteFile(impl_->file, static_cast<const char*>(data) + done, chunk, &written, &at) || written == 0) break;
+    if (!WriteFile(impl_->file, static_cast<const char*>(data) + done, chunk, &written, &at) || written == 0) {
+      impl_->last_error = written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL
+                                                                            : static_cast<int>(GetLastError());
+      break;
+    }
     done += written;
   }
   return done;
 }
+
+int OutputFile::LastError() const { return impl_->last_error; }
 
 // WriteFile keeps nothing in the process: another handle to the path reads
 // the written data through the system cache at once, so there is nothing to

@@ -125,7 +125,8 @@ size_t RangeTransfer::Write(const char* data, size_t size) {
   const uint64_t last = item.end.load();
   const size_t n = BytesThatFit(current, last, size - skip);
   const size_t written = owner_.WriteAt(current, data + skip, n);
-  item.current.store(current + n);
+  // Only what reached the file counts: a range never skips bytes it lost.
+  item.current.store(current + written);
 
   const uint32_t now = TickCountMs();
   const uint32_t elapsed = now - item.last_data_tick.load();

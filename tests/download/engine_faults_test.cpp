@@ -5,7 +5,10 @@
 // GETs.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,30 @@
 #include "tests/download/engine_test_support.h"
 
 namespace {
+
+// Files this process writes cannot grow past `bytes` while it lives: the
+// kernel refuses the write that would (EFBIG), as a full disk refuses one
+// (ENOSPC). The signal such a write raises is ignored meanwhile.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_signal_)(int) = SIG_DFL;
+};
 
 using enginetest::Download;
 using enginetest::ExpectVerified;
@@ -60,6 +87,7 @@ constexpr int kMutexHeldBlock = 65;
 constexpr int kTrickleBlock = 66;
 constexpr int kCdnDropBlock = 67;
 constexpr int kFullLengthRepairBlocks = 68;  // 68-69, one per case
+constexpr int kWriteFailBlock = 70;
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -585,6 +613,28 @@ TEST(EngineFaults, FullLengthFileIsRepairedFromTheCheckedMirrors) {
     ASSERT_FALSE(repairs.empty());
     EXPECT_NE(repairs.back().url, farm.CdnUrl());
   }
+}
+
+// A disk that fills up: the first write that fails ends the download as
+// failed, with an error that says so, instead of the range being handed
+// over and its chunks repaired until the repair bound gives up.
+TEST(EngineFaults, FailedWriteEndsTheDownloadAtOnce) {
+  MirrorFarmOptions options;
+  options.package_size = 8 * PackageFile::kChunkSize + 99;
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kWriteFailBlock), options);
+  testfarm::ScratchDir scratch("engine-write-fail");
+  FarmRun run;
+  {
+    FileSizeLimit full_disk(2 * PackageFile::kChunkSize);
+    Download(farm, ManifestFor(farm), scratch, &run, DownloaderSettings(), std::chrono::seconds(60));
+  }
+  ASSERT_TRUE(run.end.has_value());
+  EXPECT_EQ(run.end->code, 4);
+  EXPECT_EQ(run.engine->GetState(), DownloadState::Failed);
+  EXPECT_EQ(run.engine->GetErrorName(), "FileWriteError");
+  EXPECT_TRUE(RepairItems(*run.engine).empty()) << "a write failure is not a damaged chunk";
+  EXPECT_LE(run.end->value, static_cast<int32_t>(2 * PackageFile::kChunkSize))
+      << "bytes that were never written counted as downloaded";
 }
 
 }  // namespace
