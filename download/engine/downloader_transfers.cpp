@@ -19,6 +19,8 @@ HResult DownloaderCurl::BeginDownload(const DownloadJob& job) {
   file_size_.store(job.file_size);
   DownloadJob checked = job;
   if (CheckDownload(checked) != kS_OK) {
+    // A Stop ends the check early and empty: stopped, not failed.
+    if (cancelled_.load()) return kE_ABORT;
     LogPrintf("Error : BeginDownload (CheckDownload(siItem) != S_OK).\n");
     SetState(DownloadState::Failed);
     SetError(DownloadError::DownloadCheckUrlError);

@@ -88,6 +88,7 @@ constexpr int kTrickleBlock = 66;
 constexpr int kCdnDropBlock = 67;
 constexpr int kFullLengthRepairBlocks = 68;  // 68-69, one per case
 constexpr int kWriteFailBlock = 70;
+constexpr int kStopInCheckBlock = 71;
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -635,6 +636,34 @@ TEST(EngineFaults, FailedWriteEndsTheDownloadAtOnce) {
   EXPECT_TRUE(RepairItems(*run.engine).empty()) << "a write failure is not a damaged chunk";
   EXPECT_LE(run.end->value, static_cast<int32_t>(2 * PackageFile::kChunkSize))
       << "bytes that were never written counted as downloaded";
+}
+
+// A Stop while the mirrors are being checked is a Stop like any other: no
+// end event, and no failed state or check error left behind for the window
+// to report.
+TEST(EngineFaults, StopDuringTheMirrorCheckEndsAsStopped) {
+  MirrorFarmOptions options;
+  for (FarmSlot& slot : options.slots) {
+    slot.kind = FarmSlot::Kind::Fault;
+    slot.fault.stall = testfarm::StallMode::Silent;
+    slot.fault.stall_on = {testmirror::RequestKind::PackageHead, testmirror::RequestKind::StatusPage};
+  }
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kStopInCheckBlock), options);
+  testfarm::ScratchDir scratch("engine-stop-in-check");
+  std::unique_ptr<IDownloader> engine;
+  ASSERT_EQ(CreateDownloader(DownloaderSettings(), &engine), kS_OK);
+  enginetest::EventLog events;
+  engine->SetEventCallback(events.Callback());
+  const std::string manifest = ManifestFor(farm);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(scratch.File("p.exe"))),
+            kS_OK);
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the check waits on the silent mirrors
+  engine->Stop();
+  // The check notices the Stop within its polls; a failed state would show
+  // by then.
+  EXPECT_FALSE(events.WaitForEnd(std::chrono::seconds(5)).has_value()) << "a Stop sent an end event";
+  EXPECT_NE(engine->GetState(), DownloadState::Failed);
+  EXPECT_EQ(engine->GetErrorName(), "NoError");
 }
 
 }  // namespace
