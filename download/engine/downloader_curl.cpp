@@ -123,6 +123,7 @@ HResult DownloaderCurl::Stop() {
   }
   file_size_.store(0);
   downloaded_.store(0);
+  resumed_.store(0);
   dispatcher_.Wake();
   return kS_OK;
 }
@@ -217,6 +218,7 @@ HResult DownloaderCurl::GetProgress(DownloadProgress* progress) const {
   progress->item_count = item_count_.load();
   progress->file_size = file_size_.load();
   progress->downloaded = downloaded_.load();
+  progress->resumed = resumed_.load();
   progress->items.clear();
   for (DownloadItemInfo& info : items_.Snapshot()) progress->items.emplace(info.id, std::move(info));
   return kS_OK;

@@ -175,6 +175,7 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
 
   std::atomic<uint64_t> file_size_{0};
   std::atomic<uint64_t> downloaded_{0};
+  std::atomic<uint64_t> resumed_{0};  // of downloaded_, what the file held at the start
   std::atomic<int32_t> item_count_{0};
   std::atomic<bool> running_{false};
   std::atomic<int32_t> transfer_error_{0};

@@ -65,6 +65,7 @@ bool DownloaderCurl::OpenPackageFile(const std::wstring& target_path) {
   if (cancelled_.load()) return false;
   CloseFile();
   downloaded_.store(0);
+  resumed_.store(0);
   bool created = OpenKeepingVerifiedChunks(target_path);
   if (!created && cancelled_.load()) return false;  // a stopped check keeps the file as it is
   if (!created) created = file_.Create(target_path);
@@ -139,6 +140,7 @@ HResult DownloaderCurl::InitDownload() {
       missing_ ? PlanRangesOver(*missing_, count, settings_.dispatch_timing.smallest_split / 2)
                : PlanRanges(file_size_.load(), count);
   downloaded_.store(kept_bytes_);
+  resumed_.store(kept_bytes_);
   const uint32_t now = TickCountMs();
   std::vector<DownloadItemPtr> planned;
   for (size_t i = 0; i < ranges.size(); ++i) {

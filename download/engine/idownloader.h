@@ -35,6 +35,9 @@ struct DownloadProgress {
   int32_t item_count = 0;  // target number of parallel transfers
   uint64_t file_size = 0;
   uint64_t downloaded = 0;
+  // Of `downloaded`, the bytes the file already held, verified, when this
+  // run's transfers began (a Try Again keeps them): not fetched by this run.
+  uint64_t resumed = 0;
   std::map<int32_t, DownloadItemInfo> items;
 };
 

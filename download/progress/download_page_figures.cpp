@@ -43,8 +43,11 @@ DownloadPageFigures ComputeDownloadPageFigures(const ProgressView& progress, uin
                                                uint32_t download_start_ms, SpeedSampler& sampler) {
   DownloadPageFigures figures;
   figures.running_speed_sum = RunningSpeedSum(progress.items);
-  figures.rate = sampler.Sample(progress.downloaded, now_ms);
-  figures.average_speed = AverageSpeed(progress.downloaded, now_ms, download_start_ms);
+  // The speeds count only what this run fetched: the bytes a Try Again kept
+  // arrived earlier and would inflate the first sample and the average.
+  const uint64_t fetched = progress.downloaded > progress.resumed ? progress.downloaded - progress.resumed : 0;
+  figures.rate = sampler.Sample(fetched, now_ms);
+  figures.average_speed = AverageSpeed(fetched, now_ms, download_start_ms);
   figures.speed_text = SpeedText(figures.rate);
   figures.text = ChooseDownloadPageText(progress.file_size, progress.downloaded);
   figures.shows_figures = figures.text == DownloadPageText::Downloading;

@@ -28,7 +28,7 @@ enum class DownloadPageText : int32_t {
 struct DownloadPageFigures {
   uint64_t running_speed_sum = 0;  // S: sum of the running items' speeds
   uint32_t rate = 0;               // the sampler's rate, bytes per second
-  uint32_t average_speed = 0;      // downloaded / seconds since the start
+  uint32_t average_speed = 0;      // fetched by this run / seconds since the start
   std::string speed_text;          // speed text of the rate, "1.00MB/s"
   DownloadPageText text = DownloadPageText::GatheringInformation;
   // The in-progress display: speed text at the left, percentage at the right.

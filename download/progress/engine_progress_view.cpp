@@ -5,6 +5,7 @@ ProgressView ProgressViewOf(const DownloadProgress& progress) {
   view.item_count = progress.item_count;
   view.file_size = progress.file_size;
   view.downloaded = progress.downloaded;
+  view.resumed = progress.resumed;
   view.items.reserve(progress.items.size());
   // The map is ordered by id, which is the order the rows are shown in.
   for (const auto& entry : progress.items) {

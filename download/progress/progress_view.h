@@ -33,6 +33,7 @@ struct ProgressView {
   int32_t item_count = 0;  // the target number of parallel ranges
   uint64_t file_size = 0;  // 0 until the manifest is loaded
   uint64_t downloaded = 0;
+  uint64_t resumed = 0;  // of downloaded, what the file held before this run
   std::vector<ProgressItemView> items;  // id order
 };
 

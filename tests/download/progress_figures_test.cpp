@@ -117,6 +117,22 @@ TEST(DownloadPageFiguresTest, SpeedsOfTheRunningItemsAndTheAverage) {
   EXPECT_EQ(figures.speed_text, SpeedText(figures.rate));
 }
 
+// A Try Again that kept 6 MiB of verified chunks: only what this run
+// fetched counts towards the rate and the average the statistics receive.
+TEST(DownloadPageFiguresTest, BytesKeptFromAnEarlierAttemptAreNoSpeed) {
+  ProgressView progress;
+  progress.file_size = 10 * kMiB;
+  progress.resumed = 6 * kMiB;
+  progress.downloaded = 6 * kMiB;
+  SpeedSampler sampler;  // its interval starts at tick 0
+  EXPECT_EQ(ComputeDownloadPageFigures(progress, 1500, 1000, sampler).rate, 0u) << "the kept bytes made a speed";
+  progress.downloaded = 6 * kMiB + 2000000;
+  const DownloadPageFigures figures = ComputeDownloadPageFigures(progress, 3000, 1000, sampler);
+  EXPECT_EQ(figures.average_speed, 1000000u);  // 2,000,000 bytes in 2 s
+  EXPECT_EQ(figures.rate, 1333333u);           // 2,000,000 bytes in 1.5 s
+  EXPECT_EQ(figures.percentage_text, "79%");   // the page still counts every byte
+}
+
 TEST(DownloadPageFiguresTest, AverageSpeedEdges) {
   EXPECT_EQ(AverageSpeed(5000, 1000, 1000), 0u);    // no time has passed
   EXPECT_EQ(AverageSpeed(5000, 1500, 1000), 10000u);  // half a second
