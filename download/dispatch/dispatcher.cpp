@@ -178,7 +178,7 @@ bool Dispatcher::HandOverSlowRange(const DownloadItemPtr& item) {
   // A new transfer costs its start; the margin keeps a mirror that is merely
   // slower than the others where it is.
   const uint64_t other_ms = MillisecondsToFinish(remaining, other_speed) + timing_.stall_ms;
-  if (own_ms <= timing_.slow_range_factor * other_ms) return false;
+  if (own_ms <= timing_.slow_range_factor * other_ms || remaining <= speed) return false;
 
   ItemOrigin next = HandOverOrigin(*item);
   const std::string url = TakeOverUrl(next, AvoidList(next, item->url), item->url, SwitchReasonCode::Stall);
