@@ -168,12 +168,20 @@ TEST(EngineFaults, ServerIgnoringRangeFillsExactlyItsRangeAndCountsComplete) {
   }
 }
 
-TEST(EngineFaults, FailingCdnThatIsTheOnlyMirrorEndsTheDownload) {
+// A two-chunk package on a farm whose only live mirror is the CDN, which
+// drops its answers after 100,000 bytes (the first `drops` ones; all when 0).
+MirrorFarmOptions DroppingCdnAlone(uint64_t drops) {
   MirrorFarmOptions options;
   options.package_size = 2 * PackageFile::kChunkSize;
   for (int slot = 0; slot < MirrorFarm::kCdnSlot; ++slot) options.slots[static_cast<size_t>(slot)].kind = FarmSlot::Kind::Down;
   options.slots[MirrorFarm::kCdnSlot].kind = FarmSlot::Kind::Fault;
   options.slots[MirrorFarm::kCdnSlot].fault.drop_after = 100000;
+  if (drops != 0) options.slots[MirrorFarm::kCdnSlot].fault.fault_times = drops;
+  return options;
+}
+
+TEST(EngineFaults, FailingCdnThatIsTheOnlyMirrorEndsTheDownload) {
+  const MirrorFarmOptions options = DroppingCdnAlone(0);
   MirrorFarm farm(testfarm::AddressBlock::ForSuite(kCdnOnlyBlock), options);
   testfarm::ScratchDir scratch("engine-cdn-only");
   FarmRun run;
@@ -556,13 +564,7 @@ TEST(EngineFaults, TricklingMirrorDoesNotHoldTheEnd) {
 // ending the download (a CDN that drops every connection still ends it:
 // FailingCdnThatIsTheOnlyMirrorEndsTheDownload).
 TEST(EngineFaults, CdnAloneSurvivesADroppedConnection) {
-  MirrorFarmOptions options;
-  options.package_size = 2 * PackageFile::kChunkSize;
-  for (int slot = 0; slot < MirrorFarm::kCdnSlot; ++slot) options.slots[static_cast<size_t>(slot)].kind = FarmSlot::Kind::Down;
-  options.slots[MirrorFarm::kCdnSlot].kind = FarmSlot::Kind::Fault;
-  options.slots[MirrorFarm::kCdnSlot].fault.drop_after = 100000;
-  options.slots[MirrorFarm::kCdnSlot].fault.fault_times = 2;
-  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kCdnDropBlock), options);
+  MirrorFarm farm(testfarm::AddressBlock::ForSuite(kCdnDropBlock), DroppingCdnAlone(2));
   testfarm::ScratchDir scratch("engine-cdn-drop");
   FarmRun run;
   Download(farm, ManifestFor(farm), scratch, &run);
