@@ -36,7 +36,8 @@ constexpr ErrorNameCase kErrorNames[] = {
     {20, "RepairTimeoutError"},
     {21, "CheckHashError"},
     {22, "FileMutexTimeoutError"},
-    {23, "23"},
+    {23, "FileWriteError"},
+    {24, "24"},
     {99, "99"},
     {-1, "-1"},
 };
