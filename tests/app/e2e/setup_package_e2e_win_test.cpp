@@ -348,10 +348,9 @@ TEST_F(SetupPackageTest, UserInstallUnpacksRegistersAndStartsTheProduct) {
 TEST_F(SetupPackageTest, UncheckedDesktopBoxMakesNoDesktopShortcut) {
   HWND window = Start(L"");
   ASSERT_NE(nullptr, window);
-  Click(window, kCustom);
-  Sleep(1000);
+  ASSERT_TRUE(e2e::OpenOptionsPanel(window, kCustom.x, kCustom.y, kH)) << "the options panel did not open";
   Click(window, kDesktopBox);
-  Sleep(500);
+  Sleep(500);  // the box's state is drawn, not reported: give the click time to land
   ASSERT_TRUE(PressInstall(window));
   ASSERT_TRUE(session_->WaitForLog("Finish(AfterInstall)", 120));
   EXPECT_TRUE(session_->WaitForExit(120));

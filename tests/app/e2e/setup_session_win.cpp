@@ -299,4 +299,14 @@ std::string RecordValue(const fs::path& file, const std::string& key) {
   return "";
 }
 
+bool OpenOptionsPanel(HWND window, int x, int y, int closed_height) {
+  RECT frame{};
+  const auto panel_open = [&] { return GetWindowRect(window, &frame) && frame.bottom - frame.top > closed_height; };
+  for (int attempt = 0; attempt < 3 && !panel_open(); ++attempt) {
+    SetupSession::Click(window, x, y);
+    PollUntil(3, panel_open);
+  }
+  return panel_open();
+}
+
 }  // namespace e2e

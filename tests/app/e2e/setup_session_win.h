@@ -109,4 +109,10 @@ bool PollUntil(double seconds, Done done) {
   }
 }
 
+// Clicks the Custom box at (x, y) until the window has grown taller than
+// `closed_height` (the options panel is open): a click that lands while the
+// window is still settling after its first appearance is lost. Bounded:
+// three clicks, three seconds apart.
+bool OpenOptionsPanel(HWND window, int x, int y, int closed_height);
+
 }  // namespace e2e

@@ -373,13 +373,7 @@ TEST_F(SetupWindowTest, CustomStopsTheCountdownAndAcceptGatesInstall) {
   HWND window = Start();
   ASSERT_NE(nullptr, window);
   const ULONGLONG started = GetTickCount64();
-  RECT frame{};
-  const auto panel_open = [&] { return GetWindowRect(window, &frame) && frame.bottom - frame.top > kH; };
-  for (int attempt = 0; attempt < 3 && !panel_open(); ++attempt) {
-    Click(window, kCustom);
-    e2e::PollUntil(3, panel_open);
-  }
-  ASSERT_TRUE(panel_open()) << "the options panel did not open";
+  ASSERT_TRUE(e2e::OpenOptionsPanel(window, kCustom.x, kCustom.y, kH)) << "the options panel did not open";
   Click(window, kAccept);
   Sleep(500);  // the box's state is drawn, not reported: give the click time to land
   Click(window, kInstall);
@@ -860,13 +854,7 @@ TEST_F(SetupWindowTest, FailedPageKeepsTryAgainThroughRepeatedFailures) {
 TEST_F(SetupWindowTest, FolderPickerIsModalToTheWindow) {
   HWND window = Start();
   ASSERT_NE(nullptr, window);
-  RECT frame{};
-  const auto panel_open = [&] { return GetWindowRect(window, &frame) && frame.bottom - frame.top > kH; };
-  for (int attempt = 0; attempt < 3 && !panel_open(); ++attempt) {
-    Click(window, kCustom);
-    e2e::PollUntil(3, panel_open);
-  }
-  ASSERT_TRUE(panel_open()) << "the options panel did not open";
+  ASSERT_TRUE(e2e::OpenOptionsPanel(window, kCustom.x, kCustom.y, kH)) << "the options panel did not open";
   HWND picker = nullptr;
   for (int attempt = 0; attempt < 3 && picker == nullptr; ++attempt) {
     Click(window, kBrowse);
