@@ -5,7 +5,6 @@
 #include "app/config/product_config_access.h"
 #include "app/options/install_type.h"
 #include "app/shell/setup_dlg_win.h"
-#include "app/startup/start_lines.h"
 #include "app/system/product_folders.h"
 #include "common/log/ilog.h"
 #include "common/system/path_join.h"
@@ -26,7 +25,7 @@ void SetupDlg::PrepareStatistics() {
   record.source = source_text_;
   record.log_path = PathJoin(PathJoin(ProductDocFolder(), L"Log"), L"installEx.log");
   // The archive of a failed run carries the log this run writes.
-  record.setup_log_path = SetupLogPath();
+  record.setup_log_path = ILog::Instance().Path();
   record.version_text = version_text_;
   record.product_name = GetProductName();
   record.web_domain = GetWebDomain();

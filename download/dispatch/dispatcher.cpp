@@ -41,6 +41,16 @@ bool Contains(const std::vector<std::string>& urls, const std::string& url) {
   return std::find(urls.begin(), urls.end(), url) != urls.end();
 }
 
+// The best average speed of the ranges whose mirror `counts`; 0 when none is known.
+template <typename Counts>
+uint64_t BestSpeed(const ItemTable& items, uint32_t now, Counts counts) {
+  uint64_t best = 0;
+  for (const DownloadItemPtr& item : items.Items()) {
+    if (counts(item->url)) best = std::max(best, AverageSpeed(item->Info(), now));
+  }
+  return best;
+}
+
 }  // namespace
 
 Dispatcher::Dispatcher(IDispatchHost& host, DispatchTiming timing) : host_(host), timing_(timing) {}
@@ -195,11 +205,7 @@ bool Dispatcher::HandOverSlowRange(const DownloadItemPtr& item) {
 }
 
 uint64_t Dispatcher::FastestSpeedApartFrom(const std::string& url, uint32_t now) const {
-  uint64_t best = 0;
-  for (const DownloadItemPtr& item : host_.Items().Items()) {
-    if (item->url != url) best = std::max(best, AverageSpeed(item->Info(), now));
-  }
-  return best;
+  return BestSpeed(host_.Items(), now, [&url](const std::string& other) { return other != url; });
 }
 
 std::string Dispatcher::TakeOverUrl(const ItemOrigin& origin, const std::vector<std::string>& avoid,
@@ -242,11 +248,7 @@ bool Dispatcher::WorthSplitting(uint64_t remaining, uint64_t speed) const {
 }
 
 uint64_t Dispatcher::SpeedOfUrl(const std::string& url, uint32_t now) const {
-  uint64_t best = 0;
-  for (const DownloadItemPtr& item : host_.Items().Items()) {
-    if (item->url == url) best = std::max(best, AverageSpeed(item->Info(), now));
-  }
-  return best;
+  return BestSpeed(host_.Items(), now, [&url](const std::string& other) { return other == url; });
 }
 
 void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
