@@ -105,7 +105,7 @@ std::unique_ptr<IDownloader> MakeEngine(const FetchToolOptions& options) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(Utf8ToWide(path)), std::ios::binary);
   if (!in) return false;
   text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
@@ -183,7 +183,7 @@ int RunFetchTool(const std::vector<std::string>& args, std::ostream& out, std::o
     out << FetchToolUsage();
     return kFetchVerified;
   }
-  if (!options.log_path.empty()) ILog::Instance().Init(AnsiToWide(options.log_path));
+  if (!options.log_path.empty()) ILog::Instance().Init(Utf8ToWide(options.log_path));
   std::string manifest;
   if (options.manifest_url.empty() && !ReadWholeFile(options.manifest_path, &manifest)) {
     err << "norvik-fetch: cannot read " << options.manifest_path << "\n";
@@ -198,8 +198,7 @@ int RunFetchTool(const std::vector<std::string>& args, std::ostream& out, std::o
     return kFetchFailed;
   }
   engine->SetEventCallback(end.Callback());
-  // The command line arrives as narrow text (the ANSI code page on Windows).
-  const std::wstring target = AnsiToWide(options.target_path);
+  const std::wstring target = Utf8ToWide(options.target_path);
   const HResult started = options.manifest_url.empty()
                               ? engine->DownloadFromConfigData(manifest.data(), manifest.size(), target)
                               : engine->DownloadFromConfigUrl(options.manifest_url, target);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+// Paths are UTF-8 text (on Windows the command line is read wide and
+// converted), so any path the system accepts can be named.
 struct FetchToolOptions {
   std::string manifest_path;  // a manifest file ...
   std::string manifest_url;   // ... or its URL (the engine's ".cfg" route)
