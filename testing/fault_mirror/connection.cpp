@@ -90,9 +90,12 @@ void HoldUntilPeerCloses(int fd, const std::atomic<bool>& stopping) {
 // Keeps the average rate of one response at or below `rate` bytes per second.
 class Pacer {
  public:
-  explicit Pacer(uint64_t rate) : rate_(rate), start_(Clock::now()) {}
+  Pacer(uint64_t rate, uint64_t send_size) : rate_(rate), send_size_(send_size), start_(Clock::now()) {}
 
-  uint64_t SliceBytes() const { return rate_ == 0 ? kSliceBytes : std::clamp<uint64_t>(rate_ / 10, 1, kSliceBytes); }
+  uint64_t SliceBytes() const {
+    if (send_size_ > 0) return std::min(send_size_, kSliceBytes);
+    return rate_ == 0 ? kSliceBytes : std::clamp<uint64_t>(rate_ / 10, 1, kSliceBytes);
+  }
 
   // False when the server began stopping while waiting.
   bool WaitAfter(uint64_t total_sent, const std::atomic<bool>& stopping) const {
@@ -107,8 +110,20 @@ class Pacer {
 
  private:
   uint64_t rate_;
+  uint64_t send_size_;
   Clock::time_point start_;
 };
+
+// Sleeps until `delay` has passed, in short slices so a stopping server is
+// not held up; false when it began stopping meanwhile.
+bool WaitOut(std::chrono::milliseconds delay, const std::atomic<bool>& stopping) {
+  const Clock::time_point due = Clock::now() + delay;
+  while (Clock::now() < due) {
+    if (stopping.load()) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(due - Clock::now(), std::chrono::milliseconds(kPollSliceMs)));
+  }
+  return true;
+}
 
 void Corrupt(const ResponsePlan& plan, uint64_t offset, std::vector<char>* block) {
   uint64_t begin = std::max(offset, plan.corrupt_begin);
@@ -131,7 +146,7 @@ bool ReadBody(const ResponsePlan& plan, int file_fd, uint64_t sent, uint64_t cou
 
 // Sends up to `limit` body bytes; returns how many went out.
 uint64_t SendBody(int fd, const ResponsePlan& plan, uint64_t limit, ConnectionContext& context) {
-  Pacer pacer(context.options.rate);
+  Pacer pacer(context.options.rate, context.options.send_size);
   std::vector<char> block;
   uint64_t sent = 0;
   while (sent < limit) {
@@ -174,7 +189,11 @@ void ServeConnection(int client_fd, ConnectionContext& context) {
   HttpRequest request;
   bool parsed = ParseRequestHead(head, &request);
   ResponsePlan plan = parsed ? context.planner.Plan(request) : context.planner.PlanBadRequest();
-  uint64_t sent = CarryOut(socket.fd(), plan, context);
+  // The delay stands for a long round trip, so it holds every answer, the
+  // silent stall and the error pages included; a server that stops meanwhile
+  // still logs the request, with nothing sent.
+  const bool waited = WaitOut(std::chrono::milliseconds(context.options.delay_ms), context.stopping);
+  uint64_t sent = waited ? CarryOut(socket.fd(), plan, context) : 0;
   context.log.Record(parsed ? request.method : "-", parsed ? request.path : "-",
                      request.has_range ? request.range : "-", plan.status, sent);
 }

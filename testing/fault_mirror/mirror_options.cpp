@@ -8,6 +8,12 @@
 namespace testmirror {
 namespace {
 
+// Bounds that keep a typo from turning a fault into a hang: a minute of
+// delay is already far beyond any round trip, and a send never exceeds the
+// block the server reads from the file at once.
+constexpr uint64_t kMaxDelayMs = 60000;
+constexpr uint64_t kMaxSendSize = 65536;
+
 // Digits only: a typo like "10k" or "-1" must fail, not become 10 or a huge
 // unsigned value that silently turns a fault off.
 bool ParseUnsigned(const std::string& text, uint64_t* value) {
@@ -113,6 +119,14 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--die-after-gets", [](MirrorOptions* o, const std::string& v) { return SetUnsigned(&o->die_after_gets, v); }},
       {"--head-size", [](MirrorOptions* o, const std::string& v) { return SetUnsigned(&o->head_size, v); }},
       {"--rate", [](MirrorOptions* o, const std::string& v) { return ParseUnsigned(v, &o->rate); }},
+      {"--send-size",
+       [](MirrorOptions* o, const std::string& v) {
+         return ParseUnsigned(v, &o->send_size) && o->send_size >= 1 && o->send_size <= kMaxSendSize;
+       }},
+      {"--delay-ms",
+       [](MirrorOptions* o, const std::string& v) {
+         return ParseUnsigned(v, &o->delay_ms) && o->delay_ms <= kMaxDelayMs;
+       }},
   };
   return table;
 }
@@ -209,6 +223,8 @@ std::string MirrorUsage() {
          "  --head-size N      Content-Length of HEAD answers (default: the real size)\n"
          "  --head-no-length   HEAD answers carry no Content-Length\n"
          "  --rate B           per-connection limit in bytes per second\n"
+         "  --send-size N      body bytes per send, 1-65536 (default: a tenth of --rate, at most 64 KiB)\n"
+         "  --delay-ms N       start every answer N ms (at most 60000) after its request was read\n"
          "Prints \"READY <address>:<port>\" once it accepts connections; exits on SIGTERM.\n";
 }
 
@@ -246,6 +262,8 @@ std::vector<std::string> MirrorArguments(const MirrorOptions& options) {
   add_number("--head-size", options.head_size);
   if (options.head_no_length) args.push_back("--head-no-length");
   if (options.rate > 0) add("--rate", std::to_string(options.rate));
+  if (options.send_size > 0) add("--send-size", std::to_string(options.send_size));
+  if (options.delay_ms > 0) add("--delay-ms", std::to_string(options.delay_ms));
   return args;
 }
 

@@ -51,6 +51,13 @@ struct MirrorOptions {
   bool head_no_length = false;
 
   uint64_t rate = 0;  // bytes per second per connection; 0 = unlimited
+  // Body bytes handed to one send (0: a tenth of the rate, at most 64 KiB).
+  // With a low rate, a small send size makes a mirror that trickles: never
+  // silent long enough to look stalled, never fast enough to finish.
+  uint64_t send_size = 0;
+  // Every answer starts this long after its request was read (the accept is
+  // not delayed): the round trip of a distant mirror, on loopback.
+  uint64_t delay_ms = 0;
 };
 
 // Parses argv (argv[0] is the program name). On failure returns false and

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -26,6 +27,10 @@ using testfarm::FaultMirrorOptions;
 using testfarm::PackageFile;
 
 constexpr uint64_t kMiB = PackageFile::kChunkSize;
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
 
 // One package per test and mirrors on the test's own address block.
 class FaultMirrorTest : public ::testing::Test {
@@ -238,6 +243,49 @@ TEST_F(FaultMirrorTest, RateLimitedMirrorStillServesExactBytes) {
   FetchResult result = Fetch({mirror.Url(), "1000-300999"});
   ASSERT_EQ(result.code, CURLE_OK);
   EXPECT_TRUE(result.body == package_.Bytes(1000, 300000));
+}
+
+// A trickling mirror: the bytes are right, they come in pieces of the send
+// size (several at once only when the client read late), and no faster than
+// the rate. 192 bytes are three sends of 64, the third due 2 x 64/300 s after
+// the first.
+TEST_F(FaultMirrorTest, TricklingMirrorSendsSmallPiecesAtItsRate) {
+  UseBlock(27);
+  FaultMirrorOptions options = Options(2);
+  options.rate = 300;
+  options.send_size = 64;
+  FaultMirror mirror(options);
+  const auto start = std::chrono::steady_clock::now();
+  FetchResult result = Fetch({mirror.Url(), "1000-1191"});
+  ASSERT_EQ(result.code, CURLE_OK);
+  EXPECT_TRUE(result.body == package_.Bytes(1000, 192));
+  EXPECT_GE(MillisecondsSince(start), 2 * 64 * 1000 / 300);
+  ASSERT_FALSE(result.pieces.empty());
+  for (size_t i = 0; i + 1 < result.pieces.size(); ++i) EXPECT_EQ(result.pieces[i] % 64, 0u) << "piece " << i;
+}
+
+// A distant mirror: every kind of request is answered, right, and not before
+// the delay has passed since it was sent.
+TEST_F(FaultMirrorTest, DelayedMirrorAnswersNoSoonerThanTheDelay) {
+  UseBlock(28);
+  FaultMirrorOptions options = Options(2);
+  options.delay_ms = 300;
+  FaultMirror mirror(options);
+  struct Case {
+    FetchRequest request;
+    std::string body;
+  } cases[] = {{{mirror.Url(), "10-19"}, package_.Bytes(10, 10)},
+               {{mirror.Url(), "", true}, ""},
+               {{StatusPageUrl(mirror.Host())}, "10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request.url + (c.request.head ? " HEAD" : ""));
+    const auto start = std::chrono::steady_clock::now();
+    FetchResult result = Fetch(c.request);
+    EXPECT_GE(MillisecondsSince(start), 300);
+    ASSERT_EQ(result.code, CURLE_OK);
+    EXPECT_EQ(result.status, c.request.range.empty() ? 200 : 206);
+    EXPECT_TRUE(result.body == c.body);
+  }
 }
 
 TEST_F(FaultMirrorTest, RequestLogHasOneLinePerRequest) {

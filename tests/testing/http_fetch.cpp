@@ -8,7 +8,9 @@ namespace testfarm_test {
 namespace {
 
 size_t CollectBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  FetchResult* result = static_cast<FetchResult*>(user);
+  result->body.append(data, size * count);
+  result->pieces.push_back(size * count);
   return size * count;
 }
 
@@ -40,7 +42,7 @@ FetchResult Fetch(const FetchRequest& request) {
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_PROXY, "");  // loopback only, whatever the environment says
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectBody);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &result.body);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &result);
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, CollectHeader);
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &result.content_range);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, request.timeout_ms);

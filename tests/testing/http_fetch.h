@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace testfarm_test {
 
@@ -25,6 +26,9 @@ struct FetchResult {
   CURLcode code = CURLE_OK;
   long status = 0;
   std::string body;
+  // Body bytes per delivery from libcurl, in order: one entry per read that
+  // found data, so pieces a server sent apart in time stay apart.
+  std::vector<size_t> pieces;
   curl_off_t content_length = -1;  // from the headers; -1 when absent
   std::string content_range;       // "bytes a-b/size", "" when absent
 };

@@ -91,6 +91,8 @@ TEST(MirrorProtocolTest, TypedOptionsSurviveTheCommandLine) {
   options.rate = 1000;
   options.get_status = 503;
   options.die_after_gets = 4;
+  options.send_size = 64;
+  options.delay_ms = 100;
   std::vector<std::string> args = {"norvik-test-mirror"};
   for (const std::string& arg : MirrorArguments(options)) args.push_back(arg);
 
@@ -102,6 +104,8 @@ TEST(MirrorProtocolTest, TypedOptionsSurviveTheCommandLine) {
   EXPECT_EQ(parsed.corrupt_chunk, options.corrupt_chunk);
   EXPECT_EQ(parsed.get_status, 503);
   EXPECT_EQ(parsed.die_after_gets, options.die_after_gets);
+  EXPECT_EQ(parsed.send_size, 64u);
+  EXPECT_EQ(parsed.delay_ms, 100u);
 }
 
 TEST(MirrorProtocolTest, RejectsBadFlags) {
@@ -119,6 +123,10 @@ TEST(MirrorProtocolTest, RejectsBadFlags) {
       {"--file", "f", "--lifetime", "0"},                                  // unbounded
       {"--file", "f", "--get-status", "200"},                              // not an error status
       {"--file", "f", "--die-after-gets", "x"},                            // not a number
+      {"--file", "f", "--send-size", "0"},                                 // no progress at all
+      {"--file", "f", "--send-size", "65537"},                             // beyond one file read
+      {"--file", "f", "--delay-ms", "60001"},                              // beyond any round trip
+      {"--file", "f", "--delay-ms", "1s"},                                 // not a number
       {"--file", "f", "--bogus"},                                          // unknown flag
       {"--file"},                                                          // missing value
   };
