@@ -26,6 +26,7 @@
 #include "download/dispatch/dispatcher.h"
 #include "download/dispatch/switch_reason.h"
 #include "download/engine/mirror_selection.h"
+#include "download/engine/thread_start.h"
 #include "download/transfer/download_item.h"
 #include "download/transfer/proxy_settings.h"
 #include "download/verify/repair_budget.h"
@@ -65,6 +66,9 @@ struct DownloaderSettings {
   // session can take that name; a wait that runs out ends the download with
   // FileMutexTimeoutError instead of stalling it for good.
   std::chrono::milliseconds file_mutex_wait = kDefaultMutexWait;
+  // Starts every thread of the engine; empty: the system's threads. Tests
+  // refuse starts here as the system would.
+  ThreadStart thread_start;
 };
 
 class IDownloader {

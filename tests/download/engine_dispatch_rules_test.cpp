@@ -378,7 +378,7 @@ TEST(EngineThreadGroup, FinishedThreadsAreJoinedWhenTheNextStarts) {
   size_t most = 0;
   for (int i = 0; i < 200; ++i) {
     std::atomic<bool> done{false};
-    ASSERT_GT(group.Spawn([&done] { done.store(true); }), 0);
+    ASSERT_GT(group.Spawn(EngineThread::Range, [&done] { done.store(true); }), 0);
     most = std::max(most, group.Size());
     while (!done.load()) std::this_thread::yield();
   }
@@ -393,11 +393,11 @@ TEST(EngineThreadGroup, AMemberJoiningTheGroupNeverJoinsItself) {
   ThreadGroup group;
   std::atomic<bool> other_ended{false};
   std::atomic<bool> joined{false};
-  group.Spawn([&other_ended] {
+  group.Spawn(EngineThread::Range, [&other_ended] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     other_ended.store(true);
   });
-  group.Spawn([&] {
+  group.Spawn(EngineThread::Range, [&] {
     EXPECT_TRUE(group.IsMember());
     group.JoinAll();
     joined.store(other_ended.load());
