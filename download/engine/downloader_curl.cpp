@@ -146,6 +146,8 @@ void DownloaderCurl::EndDownload(bool finished, std::optional<DownloadError> err
   // Every event leaves under the file mutex, so the lock order (file mutex,
   // then event gate) holds even when the callback calls Stop. The end comes
   // even when someone else keeps the mutex; the file then stays as it is.
+  // An ended download is not made to wait for that mutex again.
+  if (lifecycle_.Ended()) return;
   AutoMutex lock(file_mutex_);
   const bool ended = finished ? lifecycle_.Finish(error.value_or(DownloadError::NoError)) : lifecycle_.Fail(error);
   if (!ended) return;

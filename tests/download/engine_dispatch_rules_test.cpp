@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -407,6 +408,25 @@ TEST(EngineThreadGroup, AMemberJoiningTheGroupNeverJoinsItself) {
   EXPECT_FALSE(group.IsMember());
   group.JoinAll();
   EXPECT_TRUE(group.Empty());
+}
+
+// A start the system refuses is an answer (-1), not an exception that would
+// leave the engine's thread and end the program; the group goes on.
+TEST(EngineThreadGroup, ARefusedStartIsReportedAndTheGroupGoesOn) {
+  std::atomic<int> starts{0};
+  ThreadGroup group([&starts](EngineThread role, std::function<void()> body) {
+    if (starts.fetch_add(1) == 0) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    EXPECT_EQ(role, EngineThread::Dispatcher);
+    return std::thread(std::move(body));
+  });
+  std::atomic<bool> ran{false};
+  EXPECT_EQ(group.Spawn(EngineThread::Dispatcher, [&ran] { ran.store(true); }), -1);
+  EXPECT_TRUE(group.Empty());
+  EXPECT_GT(group.Spawn(EngineThread::Dispatcher, [&ran] { ran.store(true); }), 0);
+  group.JoinAll();
+  EXPECT_TRUE(ran.load());
 }
 
 }  // namespace
