@@ -754,9 +754,9 @@ TEST(EngineFaults, RepairsRunNoMoreAtOnceThanRanges) {
     }
     DownloaderSettings settings;
     settings.cdn_markers.push_back(farm.CdnMarker());
+    enginetest::EventLog events;  // outlives the engine, whose threads call it
     std::unique_ptr<IDownloader> engine;
     ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
-    enginetest::EventLog events;
     engine->SetEventCallback(events.Callback());
     RepairPeak peak(*engine);
     ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
