@@ -90,7 +90,7 @@ constexpr int kCdnDropBlock = 67;
 constexpr int kFullLengthRepairBlocks = 68;  // 68-69, one per case
 constexpr int kWriteFailBlock = 70;
 constexpr int kStopInCheckBlock = 71;
-constexpr int kBoundedRepairBlocks = 72;  // 72-73, one per case
+constexpr int kBoundedRepairBlocks = 72;  // 72-73, and 78 for the third case
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -722,19 +722,22 @@ TEST(EngineFaults, RepairsRunNoMoreAtOnceThanRanges) {
     const char* name;
     bool lower_case_digests;  // every chunk damaged, never repairable
     size_t damaged_in_file;   // chunks overwritten in a full-length target
+    bool cdn;
+    int block;
     int end_code;
     const char* error;
   } cases[] = {
-      {"digests that never match", true, 0, 4, "RepairFailError"},
-      {"a full-length file with many damaged chunks", false, 16, 5, "NoError"},
+      {"digests that never match", true, 0, true, kBoundedRepairBlocks, 4, "RepairFailError"},
+      {"a full-length file with many damaged chunks", false, 16, true, kBoundedRepairBlocks + 1, 5, "NoError"},
+      {"the same without a CDN", false, 16, false, 78, 5, "NoError"},
   };
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MirrorFarmOptions options;
     options.package_size = kChunks * PackageFile::kChunkSize + 4321;
     for (FarmSlot& slot : options.slots) slot.limit_rate = 2 << 20;  // a repair takes about half a second
-    MirrorFarm farm(testfarm::AddressBlock::ForSuite(kBoundedRepairBlocks + static_cast<int>(i)), options);
+    if (!c.cdn) options.slots[MirrorFarm::kCdnSlot].kind = FarmSlot::Kind::Down;
+    MirrorFarm farm(testfarm::AddressBlock::ForSuite(c.block), options);
     testfarm::ScratchDir scratch("engine-bounded-repairs");
     const std::string target = scratch.File("package.exe");
     std::string manifest = ManifestFor(farm);
