@@ -5,7 +5,7 @@
 namespace {
 
 // Indexed by code; the order is the order of the enumeration.
-constexpr std::array<const char*, 24> kErrorNames = {
+constexpr std::array<const char*, 25> kErrorNames = {
     "NoError",
     "NoNeedDownload",
     "NeedUpdateDownload",
@@ -30,6 +30,7 @@ constexpr std::array<const char*, 24> kErrorNames = {
     "CheckHashError",
     "FileMutexTimeoutError",
     "FileWriteError",
+    "ThreadStartError",
 };
 
 }  // namespace

@@ -39,6 +39,8 @@ enum class DownloadError : int32_t {
   // The package file could not be written (a full disk, a quota, a file
   // system that refuses it).
   FileWriteError = 23,
+  // The system refused to start one of the engine's threads.
+  ThreadStartError = 24,
 };
 
 // The fixed name of a code ("NoError", "NoNeedDownload", ...); a value outside

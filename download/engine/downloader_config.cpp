@@ -58,18 +58,14 @@ void DownloaderCurl::RunManifestThread(const std::string& text) {
 
 // A start that failed before any transfer ran still ends with event 4.
 void DownloaderCurl::EndManifestThread(HResult result) {
-  if (HrSucceeded(result) || cancelled_.load()) return;
-  {
-    AutoMutex lock(file_mutex_);
-    if (!lock.timed_out()) CloseFile();
-  }
-  EndDownload(DownloadState::Failed, std::nullopt, 0, 0);
+  if (HrSucceeded(result) || lifecycle_.Silenced()) return;
+  EndDownload(false, std::nullopt, 0, 0);
 }
 
 HResult DownloaderCurl::LoadConfigData(const std::string& text) {
   std::shared_ptr<IXMLParse> store;
   if (HrFailed(CreateXMLParse(&store)) || !store || !store->LoadFromMemory(text.data(), text.size())) {
-    SetError(DownloadError::ConfigLoadError);
+    lifecycle_.SetLoadError(DownloadError::ConfigLoadError);
     return kE_INVALIDARG;
   }
   return LoadConfig(store.get(), TargetPath());
@@ -84,7 +80,6 @@ HResult DownloaderCurl::DownloadFromConfigFile(const std::wstring& config_path, 
     return kE_FAIL;
   }
   BeginRun(target_path);
-  running_.store(true);
   const HResult result = LoadConfigFile(config_path, target_path);
   EndManifestThread(result);
   return result;
@@ -93,7 +88,7 @@ HResult DownloaderCurl::DownloadFromConfigFile(const std::wstring& config_path, 
 HResult DownloaderCurl::LoadConfigFile(const std::wstring& config_path, const std::wstring& target_path) {
   std::shared_ptr<IXMLParse> store;
   if (HrFailed(CreateXMLParse(&store)) || !store || !store->LoadFromFile(config_path)) {
-    SetError(DownloadError::ConfigLoadError);
+    lifecycle_.SetLoadError(DownloadError::ConfigLoadError);
     return kE_INVALIDARG;
   }
   return LoadConfig(store.get(), target_path);
@@ -101,19 +96,19 @@ HResult DownloaderCurl::LoadConfigFile(const std::wstring& config_path, const st
 
 HResult DownloaderCurl::LoadConfig(IXMLParse* store, const std::wstring& target_path) {
   const ManifestLoadResult loaded = LoadDownloadJob(store, target_path);
-  SetError(loaded.error);
+  lifecycle_.SetLoadError(loaded.error);
   switch (loaded.outcome) {
     case ManifestLoadOutcome::Failed:
-      SetState(loaded.state);
+      lifecycle_.SetLoadState(loaded.state);
       return loaded.result;
     case ManifestLoadOutcome::NoNeedDownload:
-      EndDownload(DownloadState::Finished, loaded.error, static_cast<uint64_t>(loaded.event_value),
+      EndDownload(true, loaded.error, static_cast<uint64_t>(loaded.event_value),
                   static_cast<uint64_t>(loaded.event_total));
       return kS_OK;
     case ManifestLoadOutcome::BeginDownload:
       break;
   }
-  return BeginDownload(loaded.job);
+  return BeginJob(loaded.job);
 }
 
 // ---- manifest download route ----
@@ -133,9 +128,10 @@ void DownloaderCurl::RunConfigDownloadThread(const std::string& url) {
     std::lock_guard<std::mutex> lock(info_mutex_);
     proxy = proxy_;
   }
-  GetDownloadFileLenth(url, kEngineSizeQueryLimits, ConnectionHook(proxy, settings_.trusted_ca_file), &cancelled_);
+  const std::atomic<bool>& stopped = lifecycle_.StopFlag();
+  GetDownloadFileLenth(url, kEngineSizeQueryLimits, ConnectionHook(proxy, settings_.trusted_ca_file), &stopped);
   HResult result = kE_FAIL;
-  for (int attempt = 0; attempt < kConfigDownloadAttempts && !cancelled_.load(); ++attempt) {
+  for (int attempt = 0; attempt < kConfigDownloadAttempts && !stopped.load(); ++attempt) {
     const bool fetched = FetchConfigFile(url, proxy);
     result = OnConfigDownloaded(fetched);
     if (HrSucceeded(result)) {
@@ -147,7 +143,7 @@ void DownloaderCurl::RunConfigDownloadThread(const std::string& url) {
     // fetched again; its own error code stays.
     if (fetched) break;
   }
-  if (GetErrorCode() == DownloadError::NoError) SetError(DownloadError::ConfigDownloadError);
+  if (GetErrorCode() == DownloadError::NoError) lifecycle_.SetLoadError(DownloadError::ConfigDownloadError);
   LogPrintf("Download_Thread_Download_Cfg : error.\n");
   EndManifestThread(result);
 }
@@ -169,7 +165,7 @@ bool DownloaderCurl::FetchConfigFile(const std::string& url, const ProxySettings
   // Not for progress: only so that Stop ends the transfer at once.
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &cancelled_);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &lifecycle_.StopFlag());
   ApplyFileTransferOptions(h, url, kMetaUserAgent);
   ApplyTrustedCa(h, settings_.trusted_ca_file);
   ApplyProxy(h, proxy);
@@ -182,7 +178,5 @@ HResult DownloaderCurl::OnConfigDownloaded(bool fetched) {
   const std::wstring config_path = TargetPath() + kConfigSuffix;
   std::error_code error;
   if (!fetched || !std::filesystem::exists(FsPath(config_path), error)) return kE_FAIL;
-  Reset();
-  SetRunningUnlessCancelled();
   return LoadConfigFile(config_path, TargetPath());
 }

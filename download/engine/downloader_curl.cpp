@@ -33,7 +33,8 @@ DownloaderCurl::DownloaderCurl(DownloaderSettings settings)
       selector_(SelectorFor(settings_)),
       file_mutex_(kDownloadFileMutexName, settings_.file_mutex_wait),
       repair_budget_(settings_.repair_limits),
-      dispatcher_(*this, settings_.dispatch_timing) {
+      dispatcher_(*this, settings_.dispatch_timing),
+      threads_(settings_.thread_start ? settings_.thread_start : ThreadStart(StartSystemThread)) {
   EnsureCurlReady();
 }
 
@@ -44,19 +45,12 @@ DownloaderCurl::~DownloaderCurl() {
 
 // ---- lifecycle ----
 
+// Only when no other engine thread runs (after the joins of a start).
 void DownloaderCurl::Reset() {
   downloaded_.store(0);
-  running_.store(false);
   transfer_error_.store(0);
-  repairing_.store(false);
   repair_budget_.Reset(settings_.repair_limits);
-  {
-    std::lock_guard<std::mutex> lock(outcome_mutex_);
-    ended_ = false;
-    state_ = DownloadState::Idle;
-    error_ = DownloadError::NoError;
-    give_up_error_.reset();
-  }
+  waiting_repairs_.clear();
   std::lock_guard<std::mutex> lock(info_mutex_);
   last_fail_link_.clear();
   repair_link_.clear();
@@ -65,57 +59,78 @@ void DownloaderCurl::Reset() {
 
 void DownloaderCurl::StartRun(const std::wstring& target_path, std::function<void()> body) {
   if (threads_.IsMember()) {
-    // Inside the event callback this thread may hold the file mutex that
-    // other workers wait for: stop now, and let the new manifest thread join
-    // the old threads (this one included, once it has returned).
-    Stop();
-    running_.store(true);
-    if (threads_.Spawn([this, target_path, body = std::move(body)] {
-          BeginRun(target_path);
-          running_.store(true);
-          body();
-        }) < 0) {
-      running_.store(false);
-    }
+    RestartFromCallback(target_path, std::move(body));
     return;
   }
   BeginRun(target_path);
-  running_.store(true);
-  if (threads_.Spawn(std::move(body)) < 0) {
+  if (threads_.Spawn(EngineThread::Manifest, std::move(body)) < 0) {
     LogPrintf("Download_Thread_Download_Cfg : error.\n");
-    EndDownload(DownloadState::Failed, std::nullopt, 0, 0);
+    EndDownload(false, DownloadError::ThreadStartError, 0, 0);
   }
 }
 
-// The starts end what an earlier start left running, then reset. Only they
-// clear the cancelled flag: a Stop that comes while the manifest thread is
-// still starting up must hold.
-void DownloaderCurl::BeginRun(const std::wstring& target_path) {
-  EndPreviousRun();
-  Reset();
+// Inside the event callback this thread may hold the file mutex that other
+// workers wait for: the download stops now, and the new manifest thread
+// joins the old threads (this one included, once it has returned) before it
+// begins. Until then the engine is reserved for it; a Stop meanwhile
+// cancels the reservation, and the new thread then does nothing.
+void DownloaderCurl::RestartFromCallback(const std::wstring& target_path, std::function<void()> body) {
+  uint64_t reservation = 0;
   {
     std::lock_guard<std::recursive_mutex> gate(event_mutex_);
-    cancelled_.store(false);
+    reservation = lifecycle_.Reserve();
   }
+  HaltRun();
+  const int32_t thread =
+      threads_.Spawn(EngineThread::Manifest, [this, reservation, target_path, body = std::move(body)] {
+        threads_.JoinAll();
+        if (BeginReservedRun(reservation, target_path)) body();
+      });
+  if (thread < 0) {
+    LogPrintf("Download_Thread_Download_Cfg : error.\n");
+    EndDownload(false, DownloadError::ThreadStartError, 0, 0);
+  }
+}
+
+// A start on the owner's thread: what an earlier start left running ends
+// first, since its threads would write into this run's file and counters.
+void DownloaderCurl::BeginRun(const std::wstring& target_path) {
+  if (!threads_.Empty() || lifecycle_.Running()) {
+    Stop();
+    threads_.JoinAll();
+  }
+  Reset();
+  lifecycle_.Begin();
   std::lock_guard<std::mutex> lock(info_mutex_);
   target_path_ = target_path;
 }
 
-void DownloaderCurl::EndPreviousRun() {
-  if (threads_.Empty()) return;
-  Stop();
-  threads_.JoinAll();
+bool DownloaderCurl::BeginReservedRun(uint64_t reservation, const std::wstring& target_path) {
+  if (!lifecycle_.BeginReserved(reservation)) {
+    LogPrintf("Download_Thread_Download_Cfg : stopped before it began.\n");
+    return false;
+  }
+  Reset();
+  std::lock_guard<std::mutex> lock(info_mutex_);
+  target_path_ = target_path;
+  return true;
 }
 
 HResult DownloaderCurl::Stop() {
   {
+    // Under the gate: an event being sent on another thread has left when
+    // Stop returns, and none follows.
     std::lock_guard<std::recursive_mutex> gate(event_mutex_);
-    cancelled_.store(true);
+    lifecycle_.Stop();
   }
-  running_.store(false);
+  HaltRun();
+  return kS_OK;
+}
+
+void DownloaderCurl::HaltRun() {
   items_.SetAllStatuses(E_Status_StopByDispatch);
   {
-    // A hash pass that holds the mutex sees the cancelled flag and ends early.
+    // A hash pass that holds the mutex sees the stop flag and ends early.
     // A mutex that another program keeps leaves the file open until the
     // engine is deleted: closing it under a writer could tear a write.
     AutoMutex lock(file_mutex_);
@@ -125,36 +140,28 @@ HResult DownloaderCurl::Stop() {
   downloaded_.store(0);
   resumed_.store(0);
   dispatcher_.Wake();
-  return kS_OK;
 }
 
-bool DownloaderCurl::EndDownload(DownloadState state, std::optional<DownloadError> error, uint64_t value,
-                                 uint64_t total) {
+void DownloaderCurl::EndDownload(bool finished, std::optional<DownloadError> error, uint64_t value, uint64_t total) {
   // Every event leaves under the file mutex, so the lock order (file mutex,
   // then event gate) holds even when the callback calls Stop. The end comes
-  // even when someone else keeps the mutex: it touches no file.
+  // even when someone else keeps the mutex; the file then stays as it is.
+  // An ended download is not made to wait for that mutex again.
+  if (lifecycle_.Ended()) return;
   AutoMutex lock(file_mutex_);
-  {
-    std::lock_guard<std::mutex> outcome(outcome_mutex_);
-    if (ended_) return false;
-    ended_ = true;
-    if (error) error_ = *error;
-    // A manifest that is too new keeps its configuration-error state.
-    const bool keep_config_error = state == DownloadState::Failed && state_ == DownloadState::ConfigError;
-    if (!keep_config_error) state_ = state;
-  }
-  running_.store(false);
-  if (state == DownloadState::Failed) items_.ChangeAllStatuses(E_Status_Runing, E_Status_StopByDispatch);
-  SendEvent(state == DownloadState::Finished ? DownloadEvent::Finished : DownloadEvent::Failed, value, total);
+  const bool ended = finished ? lifecycle_.Finish(error.value_or(DownloadError::NoError)) : lifecycle_.Fail(error);
+  if (!ended) return;
+  // Writers look at the phase under this lock, so none writes after it.
+  if (!lock.timed_out()) CloseFile();
+  if (!finished) items_.ChangeAllStatuses(E_Status_Runing, E_Status_StopByDispatch);
+  SendEvent(finished ? DownloadEvent::Finished : DownloadEvent::Failed, value, total);
   dispatcher_.Wake();
-  return true;
 }
 
-void DownloaderCurl::FailDownload(DownloadError error) {
-  if (Ended()) return;
-  AutoMutex lock(file_mutex_);
-  if (!lock.timed_out()) CloseFile();
-  EndDownload(DownloadState::Failed, error, downloaded_.load(), file_size_.load());
+void DownloaderCurl::FinishDownload() { EndDownload(true, DownloadError::NoError, downloaded_.load(), file_size_.load()); }
+
+void DownloaderCurl::FailDownload(std::optional<DownloadError> error) {
+  EndDownload(false, error, downloaded_.load(), file_size_.load());
 }
 
 bool DownloaderCurl::FileMutexTimedOut(const AutoMutex& lock) {
@@ -165,24 +172,9 @@ bool DownloaderCurl::FileMutexTimedOut(const AutoMutex& lock) {
   return true;
 }
 
-bool DownloaderCurl::Ended() const {
-  std::lock_guard<std::mutex> lock(outcome_mutex_);
-  return ended_;
-}
-
-void DownloaderCurl::SetError(DownloadError error) {
-  std::lock_guard<std::mutex> lock(outcome_mutex_);
-  if (!ended_) error_ = error;
-}
-
-void DownloaderCurl::SetState(DownloadState state) {
-  std::lock_guard<std::mutex> lock(outcome_mutex_);
-  if (!ended_) state_ = state;
-}
-
 void DownloaderCurl::SendEvent(DownloadEvent event, uint64_t value, uint64_t total) {
   std::lock_guard<std::recursive_mutex> gate(event_mutex_);
-  if (cancelled_.load() || !callback_) return;
+  if (lifecycle_.Silenced() || !callback_) return;
   callback_(static_cast<int32_t>(event), Low32(value), Low32(total));
 }
 
@@ -205,7 +197,7 @@ DownloadJob DownloaderCurl::Job() const {
 
 // ---- getters ----
 
-bool DownloaderCurl::IsRunning() const { return running_.load(); }
+bool DownloaderCurl::IsRunning() const { return lifecycle_.Running(); }
 
 HResult DownloaderCurl::SetEventCallback(DownloadEventCallback callback) {
   std::lock_guard<std::recursive_mutex> gate(event_mutex_);
@@ -224,10 +216,7 @@ HResult DownloaderCurl::GetProgress(DownloadProgress* progress) const {
   return kS_OK;
 }
 
-DownloadState DownloaderCurl::GetState() const {
-  std::lock_guard<std::mutex> lock(outcome_mutex_);
-  return state_;
-}
+DownloadState DownloaderCurl::GetState() const { return lifecycle_.State(); }
 
 void DownloaderCurl::SetProxy(const ProxySettings& proxy) {
   std::lock_guard<std::mutex> lock(info_mutex_);
@@ -236,10 +225,7 @@ void DownloaderCurl::SetProxy(const ProxySettings& proxy) {
 
 bool DownloaderCurl::IsUsingCdn() const { return used_cdn_.load(); }
 
-DownloadError DownloaderCurl::GetErrorCode() const {
-  std::lock_guard<std::mutex> lock(outcome_mutex_);
-  return error_;
-}
+DownloadError DownloaderCurl::GetErrorCode() const { return lifecycle_.Error(); }
 
 std::string DownloaderCurl::GetErrorName() const { return DownloadErrorName(GetErrorCode()); }
 

@@ -2,35 +2,44 @@
 // DownloaderCurl: the download engine on libcurl. See idownloader.h for what
 // the window may rely on.
 //
-// One download's lifecycle, as this class runs it:
+// One download's lifecycle, as this class runs it (the phases and their
+// moves: download_lifecycle.h, the one place that decides them):
 //
-//   Idle --start--> Loading (manifest thread: load, mirror check, file)
+//   Idle --start--> Loading (manifest thread: load, chunk-count check,
+//        mirror check, file)
 //        --> Transferring (one worker per range, the dispatcher thread;
 //            every worker runs the completion check when its transfer
-//            returns, which verifies the file and starts repairs)
+//            returns: it hashes the file and, on what the hash pass
+//            found, ends the download or queues repairs)
+//        --> Repairing (repairs queued, at most as many at once as the
+//            download has ranges)
 //        --> exactly one end: Finished (state 5, event 5) or Failed
 //            (state 4, or 3 for a manifest too new; event 4)
-//   Stop at any point: cancelled, no further event, file closed.
+//   Stop at any point: Stopped, no further event, file closed.
 //
-// The end is decided once, by EndDownload, under the outcome lock: the first
-// end wins whole (state, error code, end event); a later failure (a give-up,
-// the repair time limit) finds the download ended and changes nothing. The
-// dispatcher's give-up only leaves its error pending for the final check.
+// Every end goes through EndDownload, which asks the lifecycle for the move:
+// the first end wins whole (state, error code, end event); a later failure
+// (a give-up, the repair time limit) finds the download ended and changes
+// nothing. The dispatcher's give-up (GivenUp) leaves its error for the final
+// check. A thread the system refuses to start ends the download as failed
+// (ThreadStartError).
 //
 // Threads, all in one ThreadGroup: the manifest thread (per start), the
 // dispatcher thread (per download) and the workers (per range). Finished
 // threads are joined whenever a new one starts; the owner's starts and the
-// destructor join the rest. A start made on an engine thread (from
-// inside the event callback) stops the download at once and leaves the
-// joining to the new manifest thread, so no thread ever joins itself or
-// waits for a worker that waits for a lock it holds.
+// destructor join the rest. A start made on an engine thread (from inside
+// the event callback) reserves the engine and stops the download at once,
+// leaving the joining to the new manifest thread, so no thread ever joins
+// itself or waits for a worker that waits for a lock it holds; a Stop
+// before that thread begins cancels the reservation.
 //
 // Locks, always taken in this order: the file mutex "Download_File" (every
-// write, the counters, the completion check), then the event gate (a sent
-// event, the cancelled flag). The outcome lock, the item table, the
-// information lock and the thread group are leaves: nothing else is taken
-// while they are held.
+// write, the counters, the completion check, the repair queue), then the
+// event gate (a sent event, the Stop move). The lifecycle's lock, the item
+// table, the information lock and the thread group are leaves: nothing else
+// is taken while they are held.
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +49,7 @@
 
 #include "common/system/auto_mutex.h"
 #include "download/dispatch/dispatcher.h"
+#include "download/engine/download_lifecycle.h"
 #include "download/engine/idownloader.h"
 #include "download/engine/output_file.h"
 #include "download/engine/thread_group.h"
@@ -89,17 +99,27 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   void EndManifestThread(HResult result);
 
   // The transfers (downloader_transfers.cpp).
+  // The begin step of a loaded job, on the manifest thread (or the caller's).
+  HResult BeginJob(const DownloadJob& job);
   HResult CheckDownload(DownloadJob& job);
   HResult InitDownload();
+  // Starts the worker of `item`; a thread the system refuses ends the
+  // download (ThreadStartError).
   HResult BeginDownloadItem(const DownloadItemPtr& item);
   bool OpenPackageFile(const std::wstring& target_path);
   bool OpenKeepingVerifiedChunks(const std::wstring& target_path);
 
-  // Verification and repair (downloader_verify.cpp).
+  // Verification and repair (downloader_verify.cpp), under the file mutex.
   void CheckFinish(const DownloadItemPtr& item);
-  HashCheckResult CheckHash(bool start_repairs);
+  // The hash pass; it only reports what it found.
+  HashCheckReport CheckHash();
+  // The completion check's answer to a hash pass: finish, fail or repair.
+  void ActOnHashCheck(const HashCheckReport& report);
+  void QueueRepairs(const std::vector<uint64_t>& damaged_chunks);
+  // Starts queued repairs while fewer run than the download has ranges.
+  void StartWaitingRepairs();
+  size_t RunningRepairs() const;
   HResult RepairData(uint64_t chunk);
-  bool StartRepairs(const std::vector<uint64_t>& damaged_chunks);
 
   // Lifecycle (downloader_curl.cpp).
   void Reset();
@@ -107,30 +127,24 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   // left running and resetting; see the class comment for a start made on
   // an engine thread.
   void StartRun(const std::wstring& target_path, std::function<void()> body);
+  void RestartFromCallback(const std::wstring& target_path, std::function<void()> body);
   void BeginRun(const std::wstring& target_path);
-  void EndPreviousRun();
-  // Ends the download once: state, error code, running flag and the end
-  // event (4 for Failed, 5 for Finished). A second call does nothing;
-  // returns whether this call ended it. `error` empty keeps the error code
-  // the load step set.
-  bool EndDownload(DownloadState state, std::optional<DownloadError> error, uint64_t value, uint64_t total);
-  void FailDownload(DownloadError error);
+  bool BeginReservedRun(uint64_t reservation, const std::wstring& target_path);
+  // What Stop does besides the move: items stopped, file closed, counters
+  // cleared, the dispatcher woken.
+  void HaltRun();
+  // Ends the download once (the lifecycle decides): the file closed, and
+  // event 5 (`finished`) or 4 with (`value`, `total`). `error` empty keeps
+  // the error the load step or a give-up set.
+  void EndDownload(bool finished, std::optional<DownloadError> error, uint64_t value, uint64_t total);
+  void FinishDownload();
+  void FailDownload(std::optional<DownloadError> error);
   // After a wait for the file mutex: true, with the download failed and the
   // cause logged, when the wait ran out (the caller then leaves the file
   // alone); false when the lock is held.
   bool FileMutexTimedOut(const AutoMutex& lock);
-  bool Ended() const;
   void SendEvent(DownloadEvent event, uint64_t value, uint64_t total);
   void CloseFile();
-  // Stop sets the cancelled flag before it clears the running flag, so a
-  // start that races with it ends with the running flag off.
-  void SetRunningUnlessCancelled() {
-    running_.store(true);
-    if (cancelled_.load()) running_.store(false);
-  }
-  // The error and state before the end (the load step); ignored once ended.
-  void SetError(DownloadError error);
-  void SetState(DownloadState state);
   std::wstring TargetPath() const;
   DownloadJob Job() const;
 
@@ -140,9 +154,7 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   void OnTransferReturned(const DownloadItemPtr& item) override;
 
   // IDispatchHost
-  // A stopped download's dispatcher leaves even when a start from inside
-  // the event callback has already turned the running flag on again.
-  bool DispatchRunning() const override { return running_.load() && !cancelled_.load(); }
+  bool DispatchRunning() const override { return lifecycle_.Transferring(); }
   ItemTable& Items() override { return items_; }
   uint64_t FileSize() const override { return file_size_.load(); }
   uint64_t DownloadedBytes() const override { return downloaded_.load(); }
@@ -161,12 +173,12 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   const DownloaderSettings settings_;
   std::shared_ptr<IMirrorSelector> selector_;
 
-  // Event gate: the callback and the cancelled flag change under it, and
-  // every event is sent under it, so none leaves after Stop. Recursive: the
-  // callback may call back into the engine (Stop, getters).
+  DownloadLifecycle lifecycle_;
+  // Event gate: the callback and the Stop move change under it, and every
+  // event is sent under it, so none leaves after Stop. Recursive: the
+  // callback may call back into the engine (Stop, a new start, getters).
   mutable std::recursive_mutex event_mutex_;
   DownloadEventCallback callback_;
-  std::atomic<bool> cancelled_{false};
 
   ItemTable items_;
   // "Download_File": every write, the byte counter and the completion check.
@@ -177,19 +189,11 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   std::atomic<uint64_t> downloaded_{0};
   std::atomic<uint64_t> resumed_{0};  // of downloaded_, what the file held at the start
   std::atomic<int32_t> item_count_{0};
-  std::atomic<bool> running_{false};
   std::atomic<int32_t> transfer_error_{0};
   std::atomic<bool> used_cdn_{false};
-  std::atomic<bool> repairing_{false};
-
-  // The outcome: changed together, so no reader sees state 5 with an error
-  // name or the reverse.
-  mutable std::mutex outcome_mutex_;
-  bool ended_ = false;
-  DownloadState state_ = DownloadState::Idle;
-  DownloadError error_ = DownloadError::NoError;
-  // The dispatcher gave up: the error the final check ends with.
-  std::optional<DownloadError> give_up_error_;
+  // Damaged chunks waiting for a free connection; under file_mutex_ (and
+  // cleared by Reset, when no other engine thread runs).
+  std::deque<uint64_t> waiting_repairs_;
 
   // Texts and lists read by the window while engine threads change them.
   mutable std::mutex info_mutex_;

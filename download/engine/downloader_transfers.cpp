@@ -10,27 +10,48 @@
 #include "download/transfer/range_plan.h"
 #include "download/verify/unwritten_spans.h"
 
+// The begin step for a job loaded elsewhere: a start like the others, on
+// the calling thread (the mirror check blocks), ending with event 4 when it
+// fails before any transfer runs.
 HResult DownloaderCurl::BeginDownload(const DownloadJob& job) {
+  if (threads_.IsMember()) {
+    LogPrintf("Error : BeginDownload called on an engine thread.\n");
+    return kE_FAIL;
+  }
+  BeginRun(job.target_path);
+  const HResult result = BeginJob(job);
+  EndManifestThread(result);
+  return result;
+}
+
+HResult DownloaderCurl::BeginJob(const DownloadJob& job) {
   {
     std::lock_guard<std::mutex> lock(info_mutex_);
     job_ = job;
     target_path_ = job.target_path;
   }
   file_size_.store(job.file_size);
+  // Digests that do not fit the size can never verify chunk by chunk: the
+  // download would be fetched whole only to fail its check.
+  if (job.file_size > 0 && job.chunk_hashes.size() != ChunkCount(job.file_size)) {
+    LogPrintf("Download_CheckHash : file missing or chunk count differs, download failed.\n");
+    lifecycle_.SetLoadError(DownloadError::CheckHashError);
+    return kE_FAIL;
+  }
   DownloadJob checked = job;
   if (CheckDownload(checked) != kS_OK) {
     // A Stop ends the check early and empty: stopped, not failed.
-    if (cancelled_.load()) return kE_ABORT;
+    if (lifecycle_.Silenced()) return kE_ABORT;
     LogPrintf("Error : BeginDownload (CheckDownload(siItem) != S_OK).\n");
-    SetState(DownloadState::Failed);
-    SetError(DownloadError::DownloadCheckUrlError);
+    lifecycle_.SetLoadState(DownloadState::Failed);
+    lifecycle_.SetLoadError(DownloadError::DownloadCheckUrlError);
     return kE_FAIL;
   }
   {
     std::lock_guard<std::mutex> lock(info_mutex_);
     job_.threads_per_url = checked.threads_per_url;
   }
-  if (!OpenPackageFile(job.target_path)) return cancelled_.load() ? kE_ABORT : kE_FAIL;
+  if (!OpenPackageFile(job.target_path)) return lifecycle_.Silenced() ? kE_ABORT : kE_FAIL;
   return InitDownload();
 }
 
@@ -41,7 +62,7 @@ HResult DownloaderCurl::CheckDownload(DownloadJob& job) {
     context.proxy = proxy_;
   }
   context.trusted_ca_file = settings_.trusted_ca_file;
-  context.cancelled = &cancelled_;
+  context.cancelled = &lifecycle_.StopFlag();
   used_cdn_.store(false);
   MirrorCheckResult checked = selector_->CheckMirrors(job, context);
   job.threads_per_url = checked.threads_per_url;
@@ -59,15 +80,15 @@ bool DownloaderCurl::OpenPackageFile(const std::wstring& target_path) {
   if (lock.timed_out()) {
     LogPrintf("Error : Download_File mutex kept by another program for %d ms, download failed.\n",
               static_cast<int>(settings_.file_mutex_wait.count()));
-    SetError(DownloadError::FileMutexTimeoutError);
+    lifecycle_.SetLoadError(DownloadError::FileMutexTimeoutError);
     return false;
   }
-  if (cancelled_.load()) return false;
+  if (lifecycle_.Silenced()) return false;
   CloseFile();
   downloaded_.store(0);
   resumed_.store(0);
   bool created = OpenKeepingVerifiedChunks(target_path);
-  if (!created && cancelled_.load()) return false;  // a stopped check keeps the file as it is
+  if (!created && lifecycle_.Silenced()) return false;  // a stopped check keeps the file as it is
   if (!created) created = file_.Create(target_path);
   LogPrintf("Download_BeginDownload : OpenFile(%d), Mutex(%d), File(%s).\n", static_cast<int>(file_.LogId()),
             static_cast<int>(file_mutex_.LogId()), WideToAnsi(target_path).c_str());
@@ -75,7 +96,7 @@ bool DownloaderCurl::OpenPackageFile(const std::wstring& target_path) {
     // Without a file nothing can be written or verified: the download fails
     // now instead of waiting for a check that can never pass.
     LogPrintf("Error : BeginDownload cannot create the file.\n");
-    SetError(DownloadError::CheckHashError);
+    lifecycle_.SetLoadError(DownloadError::CheckHashError);
   }
   return created;
 }
@@ -95,7 +116,7 @@ bool DownloaderCurl::OpenKeepingVerifiedChunks(const std::wstring& target_path) 
   missing_.reset();
   kept_bytes_ = 0;
   const DownloadJob job = Job();
-  const std::vector<bool> matching = MatchingChunks(target_path, job.file_size, job.chunk_hashes, &cancelled_);
+  const std::vector<bool> matching = MatchingChunks(target_path, job.file_size, job.chunk_hashes, &lifecycle_.StopFlag());
   const size_t kept = static_cast<size_t>(std::count(matching.begin(), matching.end(), true));
   if (kept == 0 || !file_.OpenExisting(target_path)) return false;
   std::vector<ByteRange> missing;
@@ -124,7 +145,7 @@ bool DownloaderCurl::OpenKeepingVerifiedChunks(const std::wstring& target_path) 
 HResult DownloaderCurl::InitDownload() {
   std::vector<UrlCfg> mirrors = GetUrlCfg();
   if (mirrors.empty()) {
-    SetError(DownloadError::DownloadUrlCountError);
+    lifecycle_.SetLoadError(DownloadError::DownloadUrlCountError);
     return kE_INVALIDARG;
   }
   downloaded_.store(0);
@@ -132,7 +153,8 @@ HResult DownloaderCurl::InitDownload() {
   const size_t count = mirrors.size() * static_cast<size_t>(threads);
   item_count_.store(static_cast<int32_t>(count));
   items_.Clear();
-  SetRunningUnlessCancelled();
+  // A Stop that came during the check holds: nothing is started.
+  if (!lifecycle_.StartTransfers()) return kE_ABORT;
 
   // Every item exists before the first worker starts: a worker that returns
   // early must not find the table incomplete and verify a half-made file.
@@ -148,14 +170,21 @@ HResult DownloaderCurl::InitDownload() {
   }
   for (const DownloadItemPtr& item : planned) BeginDownloadItem(item);
 
-  const int32_t dispatcher = threads_.Spawn([this] { dispatcher_.Run(); });
+  const int32_t dispatcher = threads_.Spawn(EngineThread::Dispatcher, [this] { dispatcher_.Run(); });
   LogPrintf("Download_InitDownload : start download dispatch, thread(%d).\n", dispatcher);
+  if (dispatcher < 0) {
+    // Without a dispatcher no failed range is handed over and no download
+    // that gives up gets its end.
+    LogPrintf("Error : Download_InitDownload : no thread for the dispatcher, download failed.\n");
+    FailDownload(DownloadError::ThreadStartError);
+    return kS_OK;
+  }
   if (planned.empty()) CheckFinish(nullptr);  // an empty package: nothing to fetch, only to check
   return kS_OK;
 }
 
 HResult DownloaderCurl::BeginDownloadItem(const DownloadItemPtr& item) {
-  if (cancelled_.load()) {
+  if (!lifecycle_.Transferring()) {
     item->status.store(E_Status_StopByDispatch);
     item->transfer_running.store(false);
     return kE_ABORT;
@@ -167,14 +196,21 @@ HResult DownloaderCurl::BeginDownloadItem(const DownloadItemPtr& item) {
   }
   ITransferOwner& owner = *this;
   auto transfer = std::make_shared<RangeTransfer>(item, owner);
-  int32_t thread = -1;
-  if (transfer->Configure(proxy, file_size_.load(), settings_.trusted_ca_file)) {
-    thread = threads_.Spawn([transfer] { transfer->Run(); });
-  }
-  if (thread < 0) {
+  if (!transfer->Configure(proxy, file_size_.load(), settings_.trusted_ca_file)) {
     // Left for the dispatcher, which hands failed ranges to other mirrors.
     item->status.store(E_Status_Fail);
     item->transfer_running.store(false);
+    return kE_FAIL;
+  }
+  const EngineThread role = item->origin.role == ItemRole::Repair ? EngineThread::Repair : EngineThread::Range;
+  const int32_t thread = threads_.Spawn(role, [transfer] { transfer->Run(); });
+  if (thread < 0) {
+    // The system has no thread to give: handing the range on would only ask
+    // it again.
+    LogPrintf("Error : Download_BeginDownloadItem : no thread for id(%d), download failed.\n", item->id);
+    item->status.store(E_Status_Fail);
+    item->transfer_running.store(false);
+    FailDownload(DownloadError::ThreadStartError);
     return kE_FAIL;
   }
   LogPrintf("Download_BeginDownloadItem : id(%d) thread(%d).\n", item->id, thread);
@@ -183,7 +219,7 @@ HResult DownloaderCurl::BeginDownloadItem(const DownloadItemPtr& item) {
 
 // Called by the range workers with the file mutex held.
 size_t DownloaderCurl::WriteAt(uint64_t offset, const char* data, size_t size) {
-  if (!running_.load()) return 0;
+  if (!lifecycle_.Transferring()) return 0;
   size_t written = 0;
   if (file_.IsOpen() && size > 0) written = file_.WriteAt(offset, data, size);
   if (written < size) {
@@ -281,18 +317,15 @@ std::string DownloaderCurl::SwitchToCdn(const std::string& given_up_url, SwitchR
 // ends the download with it unless the file verifies or the download has
 // already ended another way.
 void DownloaderCurl::GiveUp(const DownloadItemInfo& item) {
-  running_.store(false);
   const size_t scheme = item.url.find("http://");
   const size_t path = scheme == std::string::npos ? std::string::npos : item.url.find("/download/", scheme);
   if (path != std::string::npos) {
     const size_t host = scheme + 7;
     LogPrintf("Download_Dispatch link :(%s).\n", item.url.substr(host, path - host).c_str());
   }
-  {
-    std::lock_guard<std::mutex> lock(outcome_mutex_);
-    if (ended_) return;
-    give_up_error_ = repairing_.load() ? DownloadError::RepairFailError : DownloadError::DispatchFailError;
-  }
+  // Repairing, the give-up is a repair failure; transferring, a dispatch
+  // failure (the lifecycle keeps which).
+  if (!lifecycle_.GiveUp()) return;
   transfer_error_.store(item.transfer_result);
   std::lock_guard<std::mutex> lock(info_mutex_);
   last_fail_link_ = item.url;

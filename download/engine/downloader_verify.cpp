@@ -12,12 +12,14 @@ void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
   AutoMutex lock(file_mutex_);
   if (FileMutexTimedOut(lock)) return;
   if (item) SendEvent(DownloadEvent::ItemReturned, static_cast<uint64_t>(item->id), 0);
+  // A returned transfer frees a connection for a repair that waits.
+  StartWaitingRepairs();
   int32_t running_id = -1;
   if (items_.AnyTransferRunning(&running_id)) {
     LogPrintf("Download_CheckFinish : continue. now wait (%d).\n", running_id);
     return;
   }
-  if (!running_.load() || cancelled_.load()) return;
+  if (!lifecycle_.Transferring()) return;
   // A failed range is known to be incomplete: the dispatcher hands it over
   // (and that transfer's return checks again) or gives up (and its final
   // check ends the download). Checking now would only start repairs of the
@@ -26,46 +28,87 @@ void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
     LogPrintf("Download_CheckFinish : wait for dispatch (%d).\n", running_id);
     return;
   }
-
-  const HashCheckResult checked = CheckHash(true);
-  if (checked == HashCheckResult::NotVerified || checked == HashCheckResult::Stopped) return;
-  if (checked == HashCheckResult::Error) {
-    // An unreadable file is not a finished download.
-    LogPrintf("Download_CheckFinish : CheckHash error, download failed.\n");
-    FailDownload(DownloadError::CheckHashError);
-    return;
-  }
-  LogPrintf("Download_CheckFinish : Finish download.\n");
-  CloseFile();
-  EndDownload(DownloadState::Finished, DownloadError::NoError, downloaded_.load(), file_size_.load());
+  ActOnHashCheck(CheckHash());
 }
 
-// Runs with the file mutex held. Damaged chunks are fetched again when
-// `start_repairs` is set; a check that can neither pass nor repair anything
-// ends the download as failed, so no download waits without an end. A Stop
-// ends the hash pass early (Stopped).
-HashCheckResult DownloaderCurl::CheckHash(bool start_repairs) {
+// Runs with the file mutex held. A Stop ends the hash pass early (Stopped).
+HashCheckReport DownloaderCurl::CheckHash() {
   file_.Flush();
   const DownloadJob job = Job();
-  const HashCheckReport report = CheckPackageHashes(job.target_path, job.file_hash, job.chunk_hashes, &cancelled_);
-  if (report.result != HashCheckResult::NotVerified || !start_repairs) return report.result;
+  const ThreadStart& start = settings_.thread_start;
+  const HelperThreadStart helper = [&start](std::function<void()> body) {
+    return start ? start(EngineThread::HashPass, std::move(body)) : std::thread(std::move(body));
+  };
+  return CheckPackageHashes(job.target_path, job.file_hash, job.chunk_hashes, &lifecycle_.StopFlag(), helper);
+}
+
+// A check that can neither pass nor repair anything ends the download as
+// failed, so no download waits without an end.
+void DownloaderCurl::ActOnHashCheck(const HashCheckReport& report) {
+  switch (report.result) {
+    case HashCheckResult::Stopped:
+      return;
+    case HashCheckResult::Verified:
+      LogPrintf("Download_CheckFinish : Finish download.\n");
+      FinishDownload();
+      return;
+    case HashCheckResult::Error:
+      // An unreadable file is not a finished download.
+      LogPrintf("Download_CheckFinish : CheckHash error, download failed.\n");
+      FailDownload(DownloadError::CheckHashError);
+      return;
+    case HashCheckResult::NoThread:
+      LogPrintf("Error : Download_CheckHash : no thread for the hash pass, download failed.\n");
+      FailDownload(DownloadError::ThreadStartError);
+      return;
+    case HashCheckResult::NotVerified:
+      break;
+  }
   if (report.damaged_chunks.empty()) {
     LogPrintf("Download_CheckHash : file missing or chunk count differs, download failed.\n");
     FailDownload(DownloadError::CheckHashError);
-    return HashCheckResult::NotVerified;
+    return;
   }
-  if (StartRepairs(report.damaged_chunks)) repairing_.store(true);
-  return HashCheckResult::NotVerified;
+  QueueRepairs(report.damaged_chunks);
 }
 
-bool DownloaderCurl::StartRepairs(const std::vector<uint64_t>& damaged_chunks) {
-  for (const uint64_t chunk : damaged_chunks) {
-    if (HrFailed(RepairData(chunk))) {
+void DownloaderCurl::QueueRepairs(const std::vector<uint64_t>& damaged_chunks) {
+  if (!lifecycle_.StartRepairs()) return;
+  waiting_repairs_.assign(damaged_chunks.begin(), damaged_chunks.end());
+  StartWaitingRepairs();
+}
+
+// Under the file mutex. A mirror that damages every chunk must not get a
+// connection per chunk at once: repairs run at most as many together as
+// the download has ranges, and the others wait for a transfer to return.
+void DownloaderCurl::StartWaitingRepairs() {
+  if (waiting_repairs_.empty() || !lifecycle_.Transferring()) return;
+  const size_t limit = static_cast<size_t>(std::max<int32_t>(1, item_count_.load()));
+  size_t running = RunningRepairs();
+  while (!waiting_repairs_.empty() && running < limit) {
+    const uint64_t chunk = waiting_repairs_.front();
+    waiting_repairs_.pop_front();
+    const HResult result = RepairData(chunk);
+    if (result == kE_ABORT) return;
+    if (HrFailed(result)) {
+      // A refused thread has ended the download already; the first end wins.
       FailDownload(DownloadError::RepairFailError);
-      return false;
+      return;
     }
+    ++running;
   }
-  return true;
+  if (!waiting_repairs_.empty()) {
+    LogPrintf("Download_RepairData : %d repairs wait for a free connection.\n",
+              static_cast<int>(waiting_repairs_.size()));
+  }
+}
+
+size_t DownloaderCurl::RunningRepairs() const {
+  size_t running = 0;
+  for (const DownloadItemPtr& item : items_.Items()) {
+    if (item->origin.repair_chunk >= 0 && item->transfer_running.load()) ++running;
+  }
+  return running;
 }
 
 // A damaged chunk is fetched from a mirror that has not delivered any of its
@@ -74,7 +117,7 @@ bool DownloaderCurl::StartRepairs(const std::vector<uint64_t>& damaged_chunks) {
 // once every qualified mirror and the CDN have served the chunk does the repair bound count, and the repair then
 // avoids the mirror that delivered it last.
 HResult DownloaderCurl::RepairData(uint64_t chunk) {
-  if (cancelled_.load()) return kE_ABORT;
+  if (!lifecycle_.Transferring()) return kE_ABORT;
   const ChunkSpan span = ChunkBytes(chunk, file_size_.load());
   const std::vector<DownloadItemInfo> items = items_.Snapshot();
   ItemOrigin origin;
@@ -116,30 +159,29 @@ HResult DownloaderCurl::RepairData(uint64_t chunk) {
 }
 
 void DownloaderCurl::BeforePass() {
-  if (repairing_.load() && repair_budget_.TimeIsUp(TickCountMs())) {
+  if (lifecycle_.Phase() == DownloadPhase::Repairing && repair_budget_.TimeIsUp(TickCountMs())) {
     LogPrintf("Download_Dispatch : repair time is up.\n");
     FailDownload(DownloadError::RepairFailError);
   }
 }
 
-// After the dispatcher's loop: a download that neither finished nor was
-// stopped gets one last check, and its end event; a give-up's error is the
-// error it ends with.
+// After the dispatcher's loop: a download that gave up (neither ended nor
+// stopped) gets one last check, and its end event; a give-up's error is the
+// error it fails with.
 void DownloaderCurl::AfterDispatch() {
-  if (cancelled_.load() || Ended()) return;
+  if (lifecycle_.Silenced() || lifecycle_.Ended()) return;
   AutoMutex lock(file_mutex_);
-  if (FileMutexTimedOut(lock) || Ended()) return;
-  if (CheckHash(false) == HashCheckResult::Verified) {
-    CloseFile();
-    EndDownload(DownloadState::Finished, DownloadError::NoError, downloaded_.load(), file_size_.load());
+  if (FileMutexTimedOut(lock) || lifecycle_.Ended()) return;
+  const HashCheckReport report = CheckHash();
+  if (report.result == HashCheckResult::Stopped) return;
+  if (report.result == HashCheckResult::Verified) {
+    FinishDownload();
     return;
   }
   LogPrintf("Download_Dispatch : CheckHash download failed.\n");
-  std::optional<DownloadError> error;
-  {
-    std::lock_guard<std::mutex> outcome(outcome_mutex_);
-    error = give_up_error_;
+  if (report.result == HashCheckResult::NoThread) {
+    FailDownload(DownloadError::ThreadStartError);
+    return;
   }
-  CloseFile();
-  EndDownload(DownloadState::Failed, error, downloaded_.load(), file_size_.load());
+  FailDownload(std::nullopt);
 }

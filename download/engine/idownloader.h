@@ -9,7 +9,10 @@
 // called from the event callback. Events arrive on engine threads: 3 after
 // every write, 7 after every transfer, and exactly one of 4 (failed) or 5
 // (finished) at the end of a download. After `Stop` returns no event is sent
-// any more, `IsRunning` is false and the package file is closed. Deleting the
+// any more, `IsRunning` is false and the package file is closed; that holds
+// for a start made inside the event callback too, when Stop comes before
+// its download has set up. A thread the system refuses to start ends the
+// download with event 4 and ThreadStartError. Deleting the
 // engine stops it and waits for every thread it started; do that on a thread
 // that is not one of the engine's (not inside the event callback).
 #include <chrono>
@@ -26,6 +29,7 @@
 #include "download/dispatch/dispatcher.h"
 #include "download/dispatch/switch_reason.h"
 #include "download/engine/mirror_selection.h"
+#include "download/engine/thread_start.h"
 #include "download/transfer/download_item.h"
 #include "download/transfer/proxy_settings.h"
 #include "download/verify/repair_budget.h"
@@ -65,6 +69,9 @@ struct DownloaderSettings {
   // session can take that name; a wait that runs out ends the download with
   // FileMutexTimeoutError instead of stalling it for good.
   std::chrono::milliseconds file_mutex_wait = kDefaultMutexWait;
+  // Starts every thread of the engine; empty: the system's threads. Tests
+  // refuse starts here as the system would.
+  ThreadStart thread_start;
 };
 
 class IDownloader {
@@ -84,7 +91,9 @@ class IDownloader {
   // Loads a manifest file and begins on the calling thread (the mirror check
   // blocks); kE_INVALIDARG when the file does not load.
   virtual HResult DownloadFromConfigFile(const std::wstring& config_path, const std::wstring& target_path) = 0;
-  // The begin step for a ready job, on the calling thread.
+  // A start with a ready job, on the calling thread (the mirror check
+  // blocks); event 4 when it fails before any transfer runs. kE_FAIL on an
+  // engine thread (inside the event callback).
   virtual HResult BeginDownload(const DownloadJob& job) = 0;
   virtual HResult Stop() = 0;
   virtual bool IsRunning() const = 0;

@@ -11,17 +11,19 @@ ThreadGroup::~ThreadGroup() {
   }
 }
 
-int32_t ThreadGroup::Spawn(std::function<void()> body) {
+int32_t ThreadGroup::Spawn(EngineThread role, std::function<void()> body) {
   for (Member& member : TakeEnded()) member.thread.join();
   auto ended = std::make_shared<std::atomic<bool>>(false);
   std::lock_guard<std::mutex> lock(mutex_);
   try {
-    members_.push_back(Member{std::thread([body = std::move(body), ended] {
-                                body();
-                                ended->store(true);
-                              }),
+    members_.push_back(Member{start_(role,
+                                     [body = std::move(body), ended] {
+                                       body();
+                                       ended->store(true);
+                                     }),
                               ended});
   } catch (const std::system_error&) {
+    // The system has no thread to give; the caller ends its work.
     return -1;
   }
   return next_serial_++;

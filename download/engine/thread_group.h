@@ -9,6 +9,9 @@
 // joining until no thread is left, except the calling thread when it is one
 // of the group's own: that one stays in the group and is joined by a later
 // JoinAll (or Spawn) from another thread, once it has ended.
+//
+// Threads are started through the ThreadStart given at construction; a start
+// the system refuses (std::system_error) is reported, never thrown.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +21,20 @@
 #include <thread>
 #include <vector>
 
+#include "download/engine/thread_start.h"
+
 class ThreadGroup {
  public:
-  ThreadGroup() = default;
+  explicit ThreadGroup(ThreadStart start = StartSystemThread) : start_(std::move(start)) {}
   // Joins every thread. Must not run on one of the group's threads; if it
   // does, that thread is detached rather than left joinable.
   ~ThreadGroup();
   ThreadGroup(const ThreadGroup&) = delete;
   ThreadGroup& operator=(const ThreadGroup&) = delete;
 
-  // Starts `body` on a new thread; returns its serial number (for log lines),
-  // or -1 when the system could not start a thread.
-  int32_t Spawn(std::function<void()> body);
+  // Starts `body` on a new thread as `role`; returns its serial number (for
+  // log lines), or -1 when the system could not start a thread.
+  int32_t Spawn(EngineThread role, std::function<void()> body);
   void JoinAll();
   // Whether the calling thread is one of the group's.
   bool IsMember() const;
@@ -46,6 +51,7 @@ class ThreadGroup {
   // without the lock held).
   std::vector<Member> TakeEnded();
 
+  const ThreadStart start_;
   mutable std::mutex mutex_;
   std::vector<Member> members_;
   int32_t next_serial_ = 1;

@@ -62,6 +62,8 @@ std::vector<bool> MatchingChunks(const std::wstring& path, uint64_t file_size,
   return matching;
 }
 
+uint64_t ChunkCount(uint64_t file_size) { return (file_size + kMd5ChunkSize - 1) / kMd5ChunkSize; }
+
 ChunkSpan ChunkBytes(uint64_t index, uint64_t file_size) {
   ChunkSpan span;
   span.first = index * kMd5ChunkSize;
@@ -71,13 +73,22 @@ ChunkSpan ChunkBytes(uint64_t index, uint64_t file_size) {
 }
 
 HashCheckReport CheckPackageHashes(const std::wstring& path, const std::string& file_hash,
-                                   const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop) {
+                                   const std::vector<std::string>& chunk_hashes, const std::atomic<bool>* stop,
+                                   const HelperThreadStart& start_helper) {
   HashCheckReport report;
   std::error_code error;
   if (!std::filesystem::exists(FsPath(path), error)) return report;
 
   ChunkPass chunks;
-  std::thread chunk_thread([&chunks, &path, stop] { chunks = ComputeChunkDigests(path, stop); });
+  std::function<void()> chunk_pass = [&chunks, &path, stop] { chunks = ComputeChunkDigests(path, stop); };
+  std::thread chunk_thread;
+  try {
+    chunk_thread = start_helper ? start_helper(std::move(chunk_pass)) : std::thread(std::move(chunk_pass));
+  } catch (const std::system_error&) {
+    // The caller decides what a pass without its helper means.
+    report.result = HashCheckResult::NoThread;
+    return report;
+  }
   Md5 whole;
   const bool whole_ok = ReadBlocks(path, stop, [&whole](const char* data, size_t size) { whole.Update(data, size); });
   chunk_thread.join();

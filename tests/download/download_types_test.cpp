@@ -37,7 +37,8 @@ constexpr ErrorNameCase kErrorNames[] = {
     {21, "CheckHashError"},
     {22, "FileMutexTimeoutError"},
     {23, "FileWriteError"},
-    {24, "24"},
+    {24, "ThreadStartError"},
+    {25, "25"},
     {99, "99"},
     {-1, "-1"},
 };

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -378,7 +379,7 @@ TEST(EngineThreadGroup, FinishedThreadsAreJoinedWhenTheNextStarts) {
   size_t most = 0;
   for (int i = 0; i < 200; ++i) {
     std::atomic<bool> done{false};
-    ASSERT_GT(group.Spawn([&done] { done.store(true); }), 0);
+    ASSERT_GT(group.Spawn(EngineThread::Range, [&done] { done.store(true); }), 0);
     most = std::max(most, group.Size());
     while (!done.load()) std::this_thread::yield();
   }
@@ -393,11 +394,11 @@ TEST(EngineThreadGroup, AMemberJoiningTheGroupNeverJoinsItself) {
   ThreadGroup group;
   std::atomic<bool> other_ended{false};
   std::atomic<bool> joined{false};
-  group.Spawn([&other_ended] {
+  group.Spawn(EngineThread::Range, [&other_ended] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     other_ended.store(true);
   });
-  group.Spawn([&] {
+  group.Spawn(EngineThread::Range, [&] {
     EXPECT_TRUE(group.IsMember());
     group.JoinAll();
     joined.store(other_ended.load());
@@ -407,6 +408,25 @@ TEST(EngineThreadGroup, AMemberJoiningTheGroupNeverJoinsItself) {
   EXPECT_FALSE(group.IsMember());
   group.JoinAll();
   EXPECT_TRUE(group.Empty());
+}
+
+// A start the system refuses is an answer (-1), not an exception that would
+// leave the engine's thread and end the program; the group goes on.
+TEST(EngineThreadGroup, ARefusedStartIsReportedAndTheGroupGoesOn) {
+  std::atomic<int> starts{0};
+  ThreadGroup group([&starts](EngineThread role, std::function<void()> body) {
+    if (starts.fetch_add(1) == 0) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    EXPECT_EQ(role, EngineThread::Dispatcher);
+    return std::thread(std::move(body));
+  });
+  std::atomic<bool> ran{false};
+  EXPECT_EQ(group.Spawn(EngineThread::Dispatcher, [&ran] { ran.store(true); }), -1);
+  EXPECT_TRUE(group.Empty());
+  EXPECT_GT(group.Spawn(EngineThread::Dispatcher, [&ran] { ran.store(true); }), 0);
+  group.JoinAll();
+  EXPECT_TRUE(ran.load());
 }
 
 }  // namespace

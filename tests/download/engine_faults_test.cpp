@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <chrono>
 #include <filesystem>
@@ -89,6 +90,7 @@ constexpr int kCdnDropBlock = 67;
 constexpr int kFullLengthRepairBlocks = 68;  // 68-69, one per case
 constexpr int kWriteFailBlock = 70;
 constexpr int kStopInCheckBlock = 71;
+constexpr int kBoundedRepairBlocks = 72;  // 72-73, and 78 for the third case
 
 TEST(EngineFaults, CorruptedChunkIsRepairedOnceFromAnotherMirror) {
   MirrorFarmOptions options;  // 16 MiB + 12,345 bytes: ranges of 1,678,956 bytes
@@ -666,6 +668,117 @@ TEST(EngineFaults, StopDuringTheMirrorCheckEndsAsStopped) {
   EXPECT_FALSE(events.WaitForEnd(std::chrono::seconds(5)).has_value()) << "a Stop sent an end event";
   EXPECT_NE(engine->GetState(), DownloadState::Failed);
   EXPECT_EQ(engine->GetErrorName(), "NoError");
+}
+
+// Repairs waiting for a connection: while the download runs, the largest
+// number of repair items at once whose transfer has not returned (created
+// and not yet started counts: it holds a thread and a connection soon).
+class RepairPeak {
+ public:
+  explicit RepairPeak(const IDownloader& engine) : engine_(engine), poller_([this] { Poll(); }) {}
+  ~RepairPeak() { Finish(); }
+  RepairPeak(const RepairPeak&) = delete;
+  RepairPeak& operator=(const RepairPeak&) = delete;
+
+  void Finish() {
+    done_.store(true);
+    if (poller_.joinable()) poller_.join();
+  }
+  size_t Peak() const { return peak_.load(); }
+  int32_t Target() const { return target_.load(); }
+
+ private:
+  void Poll() {
+    // Bounded: the download's own limit ends it well before.
+    for (int i = 0; i < 60000 && !done_.load(); ++i) {
+      DownloadProgress progress;
+      engine_.GetProgress(&progress);
+      size_t running = 0;
+      for (const auto& entry : progress.items) {
+        if (entry.second.origin.repair_chunk >= 0 && entry.second.transfer_running) ++running;
+      }
+      if (running > peak_.load()) peak_.store(running);
+      if (progress.item_count > target_.load()) target_.store(progress.item_count);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  const IDownloader& engine_;
+  std::atomic<bool> done_{false};
+  std::atomic<size_t> peak_{0};
+  std::atomic<int32_t> target_{0};
+  std::thread poller_;
+};
+
+// A mirror farm that damages everything (here: a manifest whose digests
+// never match, so every chunk is damaged in every pass) must not get one
+// connection per damaged chunk at once: no more repairs run together than
+// ranges do, the rest wait their turn. The same holds when the repairs
+// succeed (a Try Again over a file with many damaged chunks), and the
+// waiting ones are still done.
+TEST(EngineFaults, RepairsRunNoMoreAtOnceThanRanges) {
+  constexpr size_t kChunks = 24;
+  const struct Case {
+    const char* name;
+    bool lower_case_digests;  // every chunk damaged, never repairable
+    size_t damaged_in_file;   // chunks overwritten in a full-length target
+    bool cdn;
+    int block;
+    int end_code;
+    const char* error;
+  } cases[] = {
+      {"digests that never match", true, 0, true, kBoundedRepairBlocks, 4, "RepairFailError"},
+      {"a full-length file with many damaged chunks", false, 16, true, kBoundedRepairBlocks + 1, 5, "NoError"},
+      {"the same without a CDN", false, 16, false, 78, 5, "NoError"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MirrorFarmOptions options;
+    options.package_size = kChunks * PackageFile::kChunkSize + 4321;
+    for (FarmSlot& slot : options.slots) slot.limit_rate = 2 << 20;  // a repair takes about half a second
+    if (!c.cdn) options.slots[MirrorFarm::kCdnSlot].kind = FarmSlot::Kind::Down;
+    MirrorFarm farm(testfarm::AddressBlock::ForSuite(c.block), options);
+    testfarm::ScratchDir scratch("engine-bounded-repairs");
+    const std::string target = scratch.File("package.exe");
+    std::string manifest = ManifestFor(farm);
+    if (c.lower_case_digests) {
+      std::vector<std::string> chunks;
+      for (const std::string& hash : farm.Package().ChunkMd5s()) chunks.push_back(enginetest::Lower(hash));
+      manifest = ManifestXml(farm.Package().Size(), farm.Urls(), enginetest::Lower(farm.Package().Md5()), chunks);
+    }
+    if (c.damaged_in_file > 0) {
+      std::filesystem::copy_file(farm.Package().Path(), target);
+      std::fstream file(target, std::ios::binary | std::ios::in | std::ios::out);
+      const std::string noise(4096, '\x5a');
+      for (size_t k = 0; k < c.damaged_in_file; ++k) {
+        file.seekp(static_cast<std::streamoff>(k * PackageFile::kChunkSize + 1000));
+        file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+      }
+    }
+    DownloaderSettings settings;
+    settings.cdn_markers.push_back(farm.CdnMarker());
+    enginetest::EventLog events;  // outlives the engine, whose threads call it
+    std::unique_ptr<IDownloader> engine;
+    ASSERT_EQ(CreateDownloader(settings, &engine), kS_OK);
+    engine->SetEventCallback(events.Callback());
+    RepairPeak peak(*engine);
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
+    const auto end = events.WaitForEnd(std::chrono::seconds(120));
+    peak.Finish();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->code, c.end_code) << engine->GetErrorName();
+    EXPECT_EQ(engine->GetErrorName(), c.error);
+    EXPECT_EQ(events.EndCount(), 1u);
+    ASSERT_GT(peak.Target(), 0);
+    EXPECT_GT(peak.Peak(), 0u) << "no repair was seen running";
+    EXPECT_LE(peak.Peak(), static_cast<size_t>(peak.Target())) << "repairs beyond the range limit ran at once";
+    if (c.damaged_in_file > 0) {
+      std::string digest;
+      Md5TextOfFile(std::filesystem::path(target).wstring(), &digest);
+      EXPECT_EQ(digest, farm.Package().Md5());
+      EXPECT_GE(RepairItems(*engine).size(), c.damaged_in_file);
+    }
+  }
 }
 
 }  // namespace

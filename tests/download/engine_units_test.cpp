@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -299,6 +300,24 @@ TEST(EngineHashCheck, AStopEndsTheHashPassEarly) {
   stopper.join();
   // On a machine fast enough to hash 48 MiB in 5 ms the pass may finish.
   EXPECT_TRUE(result == HashCheckResult::Stopped || result == HashCheckResult::Verified);
+}
+
+// The hash pass reads the file on two threads; when the system gives it no
+// second thread it says so instead of throwing out of the engine's thread.
+TEST(EngineHashCheck, ARefusedHelperThreadIsReportedNotThrown) {
+  TempDir dir("engine-hash");
+  const SampleFile sample = MakeSample(dir, kMd5ChunkSize + 9);
+  const HelperThreadStart refuse = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  EXPECT_EQ(CheckPackageHashes(sample.path, sample.file_hash, sample.chunk_hashes, nullptr, refuse).result,
+            HashCheckResult::NoThread);
+}
+
+TEST(EngineHashCheck, ChunkCountCoversTheLastPartialChunk) {
+  const struct { uint64_t size, chunks; } cases[] = {
+      {0, 0}, {1, 1}, {kMd5ChunkSize, 1}, {kMd5ChunkSize + 1, 2}, {60939784, 59}};
+  for (const auto& c : cases) EXPECT_EQ(ChunkCount(c.size), c.chunks) << c.size;
 }
 
 TEST(EngineRepairBudget, RepairsEndWhenTheTimeIsUp) {
