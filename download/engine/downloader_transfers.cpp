@@ -31,12 +31,12 @@ HResult DownloaderCurl::BeginJob(const DownloadJob& job) {
     target_path_ = job.target_path;
   }
   file_size_.store(job.file_size);
-  // Digests that do not fit the size can never verify chunk by chunk: the
-  // download would be fetched whole only to fail its check.
+  // Digests that do not fit the size can never verify chunk by chunk, and no
+  // chunk can be repaired; the whole-file digest alone still decides at the
+  // end, so the download goes on and the log says so before the first byte.
   if (job.file_size > 0 && job.chunk_hashes.size() != ChunkCount(job.file_size)) {
-    LogPrintf("Download_CheckHash : file missing or chunk count differs, download failed.\n");
-    lifecycle_.SetLoadError(DownloadError::CheckHashError);
-    return kE_FAIL;
+    LogPrintf("Download_BeginDownload : %d chunk digests for %d chunks: only the whole-file digest can verify.\n",
+              static_cast<int>(job.chunk_hashes.size()), static_cast<int>(ChunkCount(job.file_size)));
   }
   DownloadJob checked = job;
   if (CheckDownload(checked) != kS_OK) {

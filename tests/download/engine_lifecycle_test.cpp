@@ -45,16 +45,6 @@ ThreadStart RefusingFirst(EngineThread refused, std::shared_ptr<std::atomic<int>
   };
 }
 
-size_t PackageGets(const MirrorFarm& farm) {
-  size_t gets = 0;
-  for (int slot = 0; slot < MirrorFarm::kMirrorCount; ++slot) {
-    for (const testfarm::RequestRecord& request : farm.Requests(slot)) {
-      if (request.method == "GET" && request.path.rfind("/download/", 0) == 0) ++gets;
-    }
-  }
-  return gets;
-}
-
 // Try Again from inside the event callback, then Stop at once (the user
 // closes the window): the new start has not set itself up yet, and the Stop
 // must hold for it. No second download runs, no event follows, no file is
@@ -100,33 +90,40 @@ TEST(EngineLifecycle, StopRightAfterAStartFromTheCallbackHolds) {
   }
 }
 
-// A manifest whose chunk digests are one too few or one too many for its
-// size can never verify chunk by chunk: the download ends before any byte
-// is fetched, with the error a failed check gives.
-TEST(EngineLifecycle, ChunkCountThatDoesNotFitTheSizeEndsBeforeTheDownload) {
+// Chunk digests that do not fit the size: no chunk can be checked or
+// repaired, so only the whole-file digest decides. A right one verifies the
+// download; a wrong one ends it as a failed check with no repair started.
+TEST(EngineLifecycle, ChunkCountThatDoesNotFitTheSizeLeavesTheWholeFileDigestToDecide) {
   MirrorFarmOptions options;
   options.package_size = 4 * PackageFile::kChunkSize + 77;  // five chunks
   MirrorFarm farm(testfarm::AddressBlock::ForSuite(kChunkCountBlock), options);
   const struct Case {
     const char* name;
     int extra;  // chunk digests beyond the right number
-  } cases[] = {{"one too few", -1}, {"one too many", 1}};
+    bool whole_digest_right;
+    int end_code;
+    const char* error;
+  } cases[] = {
+      {"one too few, whole digest right", -1, true, 5, "NoError"},
+      {"one too many, whole digest right", 1, true, 5, "NoError"},
+      {"one too few, whole digest wrong", -1, false, 4, "CheckHashError"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> chunks = farm.Package().ChunkMd5s();
     if (c.extra < 0) chunks.pop_back();
     if (c.extra > 0) chunks.push_back(chunks.back());
-    // The whole-file digest is right: only the count is wrong.
-    const std::string manifest = ManifestXml(farm.Package().Size(), farm.Urls(), farm.Package().Md5(), chunks);
+    const std::string whole = c.whole_digest_right ? farm.Package().Md5() : std::string(32, '0');
+    const std::string manifest = ManifestXml(farm.Package().Size(), farm.Urls(), whole, chunks);
     testfarm::ScratchDir scratch("engine-chunk-count");
     enginetest::FarmRun run;
     enginetest::Download(farm, manifest, scratch, &run, DownloaderSettings(), std::chrono::seconds(60));
     ASSERT_TRUE(run.end.has_value());
-    EXPECT_EQ(run.end->code, 4);
-    EXPECT_EQ(run.engine->GetState(), DownloadState::Failed);
-    EXPECT_EQ(run.engine->GetErrorName(), "CheckHashError");
-    EXPECT_TRUE(enginetest::ItemsOf(*run.engine).empty());
-    EXPECT_EQ(PackageGets(farm), 0u) << "package bytes were fetched for a manifest that cannot verify";
+    EXPECT_EQ(run.end->code, c.end_code);
+    EXPECT_EQ(run.engine->GetErrorName(), c.error);
+    for (const DownloadItemInfo& item : enginetest::ItemsOf(*run.engine)) {
+      EXPECT_LT(item.origin.repair_chunk, 0) << "a repair started for a chunk no digest can check";
+    }
   }
 }
 
