@@ -66,9 +66,11 @@ std::vector<SlotProbe> ProbePhase::Run(const ProbePhaseLimits& limits, const std
   if (StartWorkers(std::min(limits.threads, ValidSlots())) > 0) {
     WaitForAll(deadline, stop);
   } else {
-    // No thread: the slots one after the other, as the check always could.
+    // No thread: the slots one after the other, as the check always could,
+    // bounded by the requests' own time-outs (the phase flag stays clear).
+    const std::atomic<bool>* probe_stop = stop != nullptr ? stop : &phase_over_;
     for (size_t slot = 0; slot < job_.urls.size(); ++slot) {
-      if (job_.urls[slot].valid) ProbeSlot(slot, stop);
+      if (job_.urls[slot].valid) ProbeSlot(slot, probe_stop);
     }
   }
   EndPhase();

@@ -36,7 +36,7 @@
 // end of the probing phase, or the caller's stop) and the log lines their
 // requests write, kept until the mirror's turn comes.
 struct ProbeScope {
-  const std::atomic<bool>* stop = nullptr;
+  const std::atomic<bool>* stop = nullptr;  // never null when a prober is called
   std::vector<std::string>* log_lines = nullptr;
 };
 
