@@ -51,6 +51,20 @@ uint64_t BestSpeed(const ItemTable& items, uint32_t now, Counts counts) {
   return best;
 }
 
+// How far past its position the mirror of a running range may already have
+// sent: a cut inside those bytes has them received and thrown away, then
+// fetched again. The bytes that have reached the connection are known; more
+// may be on their way, as a mirror sends ahead of the pace it is held to (a
+// second's worth at once with nginx's rate limit, a round trip's worth on a
+// long link). A second of the range's pace covers them; the pace is taken
+// over at least a second, so the first burst of a young range does not pass
+// for its pace.
+uint64_t InFlightBound(const DownloadItem& item, uint32_t now) {
+  const uint64_t arrived = item.current.load() - item.start;
+  const uint32_t elapsed = std::max<uint32_t>(now - item.start_tick.load(), 1000);
+  return std::max(item.received_ahead.load(), arrived * 1000u / elapsed);
+}
+
 }  // namespace
 
 Dispatcher::Dispatcher(IDispatchHost& host, DispatchTiming timing) : host_(host), timing_(timing) {}
@@ -193,10 +207,10 @@ bool Dispatcher::HandOverSlowRange(const DownloadItemPtr& item) {
   ItemOrigin next = HandOverOrigin(*item);
   const std::string url = TakeOverUrl(next, AvoidList(next, item->url), item->url, SwitchReasonCode::Stall);
   if (url.empty()) return false;
-  // Cut under the worker's lock, keeping about a second of its pace: the
-  // bytes already on their way are written, none is fetched twice.
+  // Cut under the worker's lock, keeping about a second of its pace and at
+  // least what has already arrived: none of it is fetched twice.
   uint64_t piece_start = 0;
-  if (!host_.CutRange(*item, speed, &piece_start)) return false;
+  if (!host_.CutRange(*item, std::max(speed, InFlightBound(*item, now)), &piece_start)) return false;
   LogPrintf("Download_Dispatch : range ID(%d) at %llu B/s would need %llu s; its rest goes to another mirror.\n",
             item->id, static_cast<unsigned long long>(speed), static_cast<unsigned long long>(own_ms / 1000));
   const DownloadItemPtr replacement = host_.Items().Add(url, piece_start, info.end, now, std::move(next));
@@ -283,7 +297,7 @@ void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
     }
   }
   const uint64_t share = HandOverShare(remaining, old_speed, SpeedOfUrl(url, now));
-  const uint64_t keep = std::max(remaining - share, timing_.smallest_piece);
+  const uint64_t keep = std::max({remaining - share, timing_.smallest_piece, InFlightBound(*picked, now)});
   if (keep >= remaining || remaining - keep < timing_.smallest_piece) return;
   // The range is cut before its new part starts: cut after, its worker could
   // already have fetched the part handed over (a burst at the start of a

@@ -11,6 +11,11 @@
 // whole download. When no mirror can
 // take over a failed range, the dispatcher gives up.
 //
+// A cut keeps what the range's mirror may already have sent (the bytes that
+// reached its connection, and a second of its pace), and the cut transfer
+// then asks for its shortened range alone (range_transfer.h): no byte is
+// fetched twice.
+//
 // A range never goes back to a mirror on which it failed or stalled without
 // receiving a byte since it last made progress, nor to a mirror that damaged
 // the chunk it repairs (ItemOrigin): so a range that only dead mirrors are

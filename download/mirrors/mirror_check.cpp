@@ -10,17 +10,17 @@ const char* TrueFalse(bool value) { return value ? "true" : "false"; }
 
 bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(); }
 
-bool SizeMatches(int64_t reported, uint64_t expected) {
-  return reported >= 0 && static_cast<uint64_t>(reported) == expected;
-}
-
 void RecordSizes(UrlCfg& record, int64_t reported, uint64_t expected) {
   record.expected_size = static_cast<int64_t>(expected);
   record.reported_size = reported;
-  record.valid = SizeMatches(reported, expected);
+  record.valid = ReportedSizeMatches(reported, expected);
 }
 
-// What the probes found, collected while the slots are walked.
+void WriteLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) ILog::Instance().Write(line.c_str());
+}
+
+// What the walk over the slots collects.
 struct ProbeTally {
   std::vector<UrlCfg> candidates;  // good size, not a CDN, in manifest order
   UrlCfg cdn;                      // valid once a CDN with the right size was found
@@ -28,28 +28,29 @@ struct ProbeTally {
 
 // A CDN URL while no CDN has been found: only its size counts; no ping, no
 // status page. (A CDN with a wrong size leaves the next CDN URL its chance.)
-void ProbeCdn(UrlCfg& record, const DownloadJob& job, const CdnIdentity& cdn, IMirrorProber& prober,
-              ProbeTally& tally) {
-  RecordSizes(record, prober.ReportedSize(record.url), job.file_size);
+void RecordCdn(UrlCfg& record, const SlotProbe& probe, const DownloadJob& job, const CdnIdentity& cdn,
+               ProbeTally& tally) {
+  WriteLines(probe.log_lines);
+  RecordSizes(record, probe.reported_size, job.file_size);
   record.host = cdn.label;
   if (record.valid) tally.cdn = record;
 }
 
-void ProbeMirror(int index, UrlCfg& record, const DownloadJob& job, const CdnIdentity& cdn,
-                 IMirrorProber& prober, ProbeTally& tally) {
-  const PingResult ping = prober.Ping(record.url);
-  LogPrintf("Download_CheckPing: ID(%d), Invalid(%s), time(%d).\n", index, TrueFalse(ping.answered),
-            static_cast<int>(ping.time_ms));
-  record.ping_answered = ping.answered;
-  record.ping_time_ms = static_cast<int32_t>(ping.time_ms);
+void RecordMirror(int index, UrlCfg& record, const SlotProbe& probe, const DownloadJob& job, const CdnIdentity& cdn,
+                  ProbeTally& tally) {
+  LogPrintf("Download_CheckPing: ID(%d), Invalid(%s), time(%d).\n", index, TrueFalse(probe.ping.answered),
+            static_cast<int>(probe.ping.time_ms));
+  record.ping_answered = probe.ping.answered;
+  record.ping_time_ms = static_cast<int32_t>(probe.ping.time_ms);
   record.host = UrlHost(record.url);
-  if (!ping.answered) {
+  if (!probe.ping.answered) {
     record.valid = false;
     return;
   }
-  RecordSizes(record, prober.ReportedSize(record.url), job.file_size);
+  WriteLines(probe.log_lines);
+  RecordSizes(record, probe.reported_size, job.file_size);
   if (record.valid && !IsCdnUrl(record.url, cdn)) {
-    record.network_not_full = prober.NetworkNotFull(record.url);
+    record.network_not_full = probe.not_full;
     tally.candidates.push_back(record);
   }
   LogPrintf("Download_CheckDownload: ID(%d), FileSizeConsistent(%s) NetworkNotFull(%s).\n", index,
@@ -99,39 +100,49 @@ void AddCdnAndTrim(std::vector<UrlCfg>& mirrors, const UrlCfg& cdn, int32_t& thr
   if (mirrors.size() > kMaxChosenMirrors) mirrors.resize(kMaxChosenMirrors);
 }
 
-PingResult NetworkMirrorProber::Ping(const std::string& url) { return CheckPing(url, stop_, settings_.ping); }
-
-int64_t NetworkMirrorProber::ReportedSize(const std::string& url) {
-  return GetDownloadFileLenth(url, settings_.requests, settings_.connection, stop_);
+PingResult NetworkMirrorProber::Ping(const std::string& url, const ProbeScope& scope) {
+  return CheckPing(url, scope.stop, settings_.ping);
 }
 
-bool NetworkMirrorProber::NetworkNotFull(const std::string& url) {
-  return GetNetworkNotFull(url, settings_.cdn, settings_.requests, stop_);
+int64_t NetworkMirrorProber::ReportedSize(const std::string& url, const ProbeScope& scope) {
+  const SizeQueryAnswer answer = QueryRemoteSize(url, settings_.requests, settings_.connection, scope.stop);
+  scope.log_lines->push_back(SizeQueryLogLine(answer));
+  return answer.size;
+}
+
+bool NetworkMirrorProber::NetworkNotFull(const std::string& url, const ProbeScope& scope) {
+  NetworkNotFullAnswer answer = AskNetworkNotFull(url, settings_.cdn, settings_.requests, scope.stop);
+  for (std::string& line : answer.log_lines) scope.log_lines->push_back(std::move(line));
+  return answer.not_full;
 }
 
 MirrorCheckOutcome CheckMirrors(DownloadJob& job, const MirrorCheckSettings& settings, std::atomic<bool>& stop) {
-  NetworkMirrorProber prober(settings, &stop);
-  return CheckMirrors(job, settings.cdn, prober, &stop);
+  NetworkMirrorProber prober(settings);
+  return CheckMirrors(job, settings.cdn, prober, &stop, settings.phase);
 }
 
 MirrorCheckOutcome CheckMirrors(DownloadJob& job, const CdnIdentity& cdn, IMirrorProber& prober,
-                               const std::atomic<bool>* stop) {
+                               const std::atomic<bool>* stop, const ProbePhaseLimits& limits) {
   MirrorCheckOutcome result;
   result.threads_per_url = job.threads_per_url;
+  if (Stopped(stop)) return Aborted(std::move(result));
+  const std::vector<SlotProbe> probes = ProbeMirrorSlots(job, cdn, prober, limits, stop);
+  if (Stopped(stop)) return Aborted(std::move(result));
+
+  // The decisions in manifest order: which URL is the CDN depends on the
+  // CDN URLs before it, as the probes assumed.
   ProbeTally tally;
   for (size_t i = 0; i < job.urls.size(); ++i) {
     UrlCfg& record = job.urls[i];
-    if (Stopped(stop)) return Aborted(std::move(result));
     if (record.valid) {
       if (IsCdnUrl(record.url, cdn) && !tally.cdn.valid) {
-        ProbeCdn(record, job, cdn, prober, tally);
+        RecordCdn(record, probes[i], job, cdn, tally);
       } else {
-        ProbeMirror(static_cast<int>(i), record, job, cdn, prober, tally);
+        RecordMirror(static_cast<int>(i), record, probes[i], job, cdn, tally);
       }
     }
     result.all_urls.push_back(record);
   }
-  if (Stopped(stop)) return Aborted(std::move(result));
 
   result.mirrors = RankCandidates(std::move(tally.candidates));
   AddCdnAndTrim(result.mirrors, tally.cdn, result.threads_per_url);

@@ -13,13 +13,18 @@
 // URL) when none does. No good mirror and no CDN: the check fails and the
 // download ends with DownloadCheckUrlError.
 //
-// Probes run one after the other, in manifest order, so the log tells each
-// mirror's story in order; every probe is bounded in time (mirror_requests.h,
-// icmp_ping.h) and `stop` cuts the check short.
+// The probes of all mirrors run at the same time and the probing phase as a
+// whole is bounded (mirror_probe_phase.h): a mirror that has not answered by
+// its end counts as not answering. The decisions are then taken walking the
+// slots in manifest order, and each mirror's log lines are written at its
+// turn, so the results, the statistics records and the log are the ones a
+// probing of one mirror after the other would give for the mirrors that
+// answered. `stop` cuts the check short.
 //
 // Threads: CheckMirrors runs on the engine's manifest thread before any
 // worker exists; it reads and writes only the job and the result it is
-// given. `stop` may be set from any thread.
+// given, and the probe threads it starts have ended when it returns. `stop`
+// may be set from any thread.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -29,6 +34,7 @@
 #include "download/core/download_types.h"
 #include "download/core/hresult.h"
 #include "download/mirrors/icmp_ping.h"
+#include "download/mirrors/mirror_probe_phase.h"
 #include "download/mirrors/mirror_requests.h"
 #include "download/mirrors/mirror_url.h"
 
@@ -44,6 +50,7 @@ struct MirrorCheckSettings {
   MirrorRequestLimits requests;
   // The engine's proxy settings, applied to the size query; may be empty.
   CurlRequestHook connection;
+  ProbePhaseLimits phase;
 };
 
 struct MirrorCheckOutcome {
@@ -64,30 +71,20 @@ struct MirrorCheckOutcome {
   int32_t threads_per_url = kDefaultThreadsPerUrl;
 };
 
-// What the check asks about one mirror; the network prober below asks the
-// real mirror, tests may answer from a table.
-class IMirrorProber {
- public:
-  virtual ~IMirrorProber() = default;
-  virtual PingResult Ping(const std::string& url) = 0;
-  // -1 when unknown.
-  virtual int64_t ReportedSize(const std::string& url) = 0;
-  virtual bool NetworkNotFull(const std::string& url) = 0;
-};
-
 // Pings (CheckPing), the HEAD size query and the status page, with the
-// settings' time-outs and `stop`.
+// settings' time-outs and the scope's stop flag; the requests' log lines go
+// to the scope.
+//
+// Threads: any number of calls at once; the settings must outlive them.
 class NetworkMirrorProber final : public IMirrorProber {
  public:
-  NetworkMirrorProber(const MirrorCheckSettings& settings, const std::atomic<bool>* stop)
-      : settings_(settings), stop_(stop) {}
-  PingResult Ping(const std::string& url) override;
-  int64_t ReportedSize(const std::string& url) override;
-  bool NetworkNotFull(const std::string& url) override;
+  explicit NetworkMirrorProber(const MirrorCheckSettings& settings) : settings_(settings) {}
+  PingResult Ping(const std::string& url, const ProbeScope& scope) override;
+  int64_t ReportedSize(const std::string& url, const ProbeScope& scope) override;
+  bool NetworkNotFull(const std::string& url, const ProbeScope& scope) override;
 
  private:
   const MirrorCheckSettings& settings_;
-  const std::atomic<bool>* stop_;
 };
 
 // The mirror check over the real network. Fills every slot of `job.urls`
@@ -106,4 +103,5 @@ void AddCdnAndTrim(std::vector<UrlCfg>& mirrors, const UrlCfg& cdn, int32_t& thr
 
 // The same check with the probes answered by `prober`.
 MirrorCheckOutcome CheckMirrors(DownloadJob& job, const CdnIdentity& cdn, IMirrorProber& prober,
-                               const std::atomic<bool>* stop = nullptr);
+                               const std::atomic<bool>* stop = nullptr,
+                               const ProbePhaseLimits& limits = ProbePhaseLimits());

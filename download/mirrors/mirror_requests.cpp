@@ -15,9 +15,10 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
 }
 
 bool AskStatusPage(const std::string& scheme, const std::string& host, const MirrorRequestLimits& limits,
-                   const std::atomic<bool>* stop) {
+                   const std::atomic<bool>* stop, std::vector<std::string>* log_lines) {
   const std::string body = FetchStatusPage(scheme + host + kStatusPagePath, limits, stop);
-  LogPrintf("Download : GetNetworkNotFull IP(%s), Result(%s).\n", host.c_str(), body.c_str());
+  // As a printf "%s" would, the body ends at its first NUL.
+  log_lines->push_back("Download : GetNetworkNotFull IP(" + host + "), Result(" + body.c_str() + ").\n");
   return StatusBodyMeansNotFull(body);
 }
 
@@ -40,11 +41,23 @@ std::string FetchStatusPage(const std::string& page_url, const MirrorRequestLimi
 
 bool StatusBodyMeansNotFull(const std::string& body) { return body.size() >= 2 && body[0] == '1'; }
 
+NetworkNotFullAnswer AskNetworkNotFull(const std::string& url, const CdnIdentity& cdn,
+                                       const MirrorRequestLimits& limits, const std::atomic<bool>* stop) {
+  NetworkNotFullAnswer answer;
+  if (IsCdnUrl(url, cdn)) {
+    answer.not_full = true;
+    return answer;
+  }
+  const std::string host = UrlHost(url);
+  if (host.empty()) return answer;
+  answer.not_full = AskStatusPage("https://", host, limits, stop, &answer.log_lines) ||
+                    AskStatusPage("http://", host, limits, stop, &answer.log_lines);
+  return answer;
+}
+
 bool GetNetworkNotFull(const std::string& url, const CdnIdentity& cdn, const MirrorRequestLimits& limits,
                        const std::atomic<bool>* stop) {
-  if (IsCdnUrl(url, cdn)) return true;
-  const std::string host = UrlHost(url);
-  if (host.empty()) return false;
-  if (AskStatusPage("https://", host, limits, stop)) return true;
-  return AskStatusPage("http://", host, limits, stop);
+  const NetworkNotFullAnswer answer = AskNetworkNotFull(url, cdn, limits, stop);
+  for (const std::string& line : answer.log_lines) ILog::Instance().Write(line.c_str());
+  return answer.not_full;
 }

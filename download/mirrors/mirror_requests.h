@@ -13,6 +13,7 @@
 // until the request ends, its time-out passes, or `stop` is set.
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "download/mirrors/mirror_url.h"
 #include "download/transfer/size_query.h"
@@ -34,6 +35,18 @@ std::string FetchStatusPage(const std::string& page_url, const MirrorRequestLimi
 // A status page says "capacity left" with at least two characters, the first
 // "1" ("10", "1\n"); "1" alone, "0" and "error" mean full.
 bool StatusBodyMeansNotFull(const std::string& body);
+
+// What the capacity check found, and the log lines of its requests (in the
+// order asked), for callers that write them later.
+struct NetworkNotFullAnswer {
+  bool not_full = false;
+  std::vector<std::string> log_lines;
+};
+
+// The capacity check of GetNetworkNotFull without writing its log lines.
+NetworkNotFullAnswer AskNetworkNotFull(const std::string& url, const CdnIdentity& cdn,
+                                       const MirrorRequestLimits& limits = MirrorRequestLimits(),
+                                       const std::atomic<bool>* stop = nullptr);
 
 // `GetNetworkNotFull`: true for a CDN URL without asking. Otherwise asks
 // "https://" + host + "/flag.php", then, unless that said "capacity left",

@@ -15,7 +15,7 @@ MirrorCheckResult ProbingMirrorSelector::CheckMirrors(const DownloadJob& job, co
   settings.connection = ConnectionHook(proxy, context.trusted_ca_file);
 
   DownloadJob probed = job;
-  NetworkMirrorProber prober(settings, context.cancelled);
+  NetworkMirrorProber prober(settings);
   MirrorCheckOutcome outcome = ::CheckMirrors(probed, Cdn(), prober, context.cancelled);
 
   MirrorCheckResult result;

@@ -19,6 +19,14 @@ struct CurlEasyTraits {
 };
 using CurlEasy = ScopedHandle<CurlEasyTraits>;
 
+struct CurlMultiTraits {
+  using Handle = CURLM*;
+  static Handle Invalid() noexcept { return nullptr; }
+  static bool IsValid(Handle handle) noexcept { return handle != nullptr; }
+  static void Close(Handle handle) noexcept { curl_multi_cleanup(handle); }
+};
+using CurlMulti = ScopedHandle<CurlMultiTraits>;
+
 // Initialises libcurl once for the process; call before the first handle is
 // made and before any thread uses the library.
 void EnsureCurlReady();

@@ -89,6 +89,11 @@ struct DownloadItem {
   std::atomic<uint32_t> start_tick;
   std::atomic<uint32_t> end_tick{0};
   std::atomic<uint32_t> speed{0};
+  // Bytes the transfer's connection has received past `current` and not
+  // written yet: the mirror sent them already, so a cut keeps them. The
+  // worker updates it at every block (under the file mutex) and between its
+  // waits for data.
+  std::atomic<uint64_t> received_ahead{0};
   const ItemOrigin origin;
 
   // Sets `desired` only when the status is still `expected`.

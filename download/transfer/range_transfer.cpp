@@ -7,6 +7,7 @@
 #include "common/log/ilog.h"
 #include "common/system/clock.h"
 #include "download/transfer/range_plan.h"
+#include "download/transfer/socket_backlog.h"
 
 namespace {
 constexpr long kHttpPartialContent = 206;
@@ -55,18 +56,24 @@ bool RangeTransfer::Configure(const ProxySettings& proxy, uint64_t file_size, co
   ApplyTrustedCa(h, ca_file);
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   const uint64_t last = item_->end.load();
-  if (last <= file_size) {
-    char range[64];
-    std::snprintf(range, sizeof range, "%" PRIu64 "-%" PRIu64, item_->start, last);
-    curl_easy_setopt(h, CURLOPT_RANGE, range);
-  }
+  ranged_ = last <= file_size;
+  if (ranged_) AimAt(item_->start, last);
   ApplyProxy(h, proxy);
   return true;
 }
 
+void RangeTransfer::AimAt(uint64_t first, uint64_t last) {
+  char range[64];
+  std::snprintf(range, sizeof range, "%" PRIu64 "-%" PRIu64, first, last);
+  curl_easy_setopt(handle_.get(), CURLOPT_RANGE, range);
+  request_first_ = first;
+  request_last_ = last;
+  body_started_ = false;
+}
+
 void RangeTransfer::Run() {
   DownloadItem& item = *item_;
-  const CURLcode result = curl_easy_perform(handle_.get());
+  const CURLcode result = Perform();
   item.transfer_result.store(static_cast<int32_t>(result));
   item.end_tick.store(TickCountMs());
   item.ChangeStatus(E_Status_Runing, result == CURLE_OK ? E_Status_Succeed : E_Status_Fail);
@@ -80,6 +87,78 @@ void RangeTransfer::Run() {
   } else {
     LogPrintf("Download_Internal Finish (%d).\n", item.id);
   }
+}
+
+// The transfer runs in a multi handle of its own, which lets the worker
+// look at its range between waits for data; libcurl's easy interface would
+// keep it inside the transfer until the next block or progress report.
+CURLcode RangeTransfer::Perform() {
+  CURL* easy = handle_.get();
+  CurlMulti multi{curl_multi_init()};
+  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return curl_easy_perform(easy);
+  const CURLcode result = PerformEach(multi.get());
+  curl_multi_remove_handle(multi.get(), easy);
+  return result;
+}
+
+CURLcode RangeTransfer::PerformEach(CURLM* multi) {
+  CURL* easy = handle_.get();
+  for (;;) {
+    int running = 0;
+    const CURLMcode step = curl_multi_perform(multi, &running);
+    // As libcurl's own easy transfer reports a failure of its multi handle.
+    if (step != CURLM_OK) return step == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
+    if (running == 0) {
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE) return message->data.result;
+      }
+      return CURLE_OK;
+    }
+    // Its last byte is written: nothing more is wanted from this request.
+    if (CutRangeComplete()) return CURLE_OK;
+    const size_t ahead = PublishReceivedAhead();
+    // Bytes already here are the range's own (the cut keeps them): they are
+    // read first, and the request is dropped once little is left in flight.
+    if (CutBelowRequest() && ahead <= kDroppableBacklog) {
+      curl_multi_remove_handle(multi, easy);
+      AskAgainAfterCut();
+      if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+      continue;
+    }
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(kCutCheckMs), nullptr);
+  }
+}
+
+size_t RangeTransfer::PublishReceivedAhead() {
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  curl_easy_getinfo(handle_.get(), CURLINFO_ACTIVESOCKET, &socket);
+  const size_t ahead = SocketBacklog(socket);
+  item_->received_ahead.store(ahead);
+  return ahead;
+}
+
+bool RangeTransfer::CutBelowRequest() const {
+  // A range stopped by the dispatcher or the engine asks for nothing more.
+  if (!ranged_ || !body_started_ || item_->status.load() != E_Status_Runing) return false;
+  long code = 0;
+  curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &code);
+  if (code != kHttpPartialContent) return false;
+  const uint64_t last = item_->end.load();
+  return last < request_last_ && item_->current.load() <= last;
+}
+
+bool RangeTransfer::CutRangeComplete() const {
+  const uint64_t last = item_->end.load();
+  return ranged_ && last < request_last_ && item_->current.load() > last;
+}
+
+void RangeTransfer::AskAgainAfterCut() {
+  const uint64_t first = item_->current.load();
+  const uint64_t last = item_->end.load();
+  LogPrintf("Download_Internal : range ID(%d) was cut at %" PRIu64 "; asking for %" PRIu64 "-%" PRIu64 " only.\n",
+            item_->id, last, first, last);
+  AimAt(first, last);
 }
 
 size_t RangeTransfer::OnData(char* data, size_t size, size_t count, void* self) {
@@ -96,7 +175,7 @@ int RangeTransfer::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, cu
 uint64_t RangeTransfer::BodyStart() const {
   long code = 0;
   curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &code);
-  return code == kHttpPartialContent ? item_->start : 0;
+  return code == kHttpPartialContent ? request_first_ : 0;
 }
 
 size_t RangeTransfer::Write(const char* data, size_t size) {
@@ -127,6 +206,9 @@ size_t RangeTransfer::Write(const char* data, size_t size) {
   const size_t written = owner_.WriteAt(current, data + skip, n);
   // Only what reached the file counts: a range never skips bytes it lost.
   item.current.store(current + written);
+
+  // With `current`, so a cut can keep every byte that has already arrived.
+  PublishReceivedAhead();
 
   const uint32_t now = TickCountMs();
   const uint32_t elapsed = now - item.last_data_tick.load();

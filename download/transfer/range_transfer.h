@@ -2,6 +2,14 @@
 // One ranged HTTP(S) transfer: the libcurl handle of a DownloadItem, its write
 // and progress callbacks, and the worker body that runs it.
 //
+// A range the dispatcher cuts short (its end lowered while it runs) is not
+// left to run into its old end: the mirror would keep sending what it was
+// asked for, and everything it had pushed past the new end when the transfer
+// stopped there would be fetched for nothing. Once the connection holds no
+// unread bytes (those are on their way and are used), the transfer drops the
+// request and asks again for exactly the rest of its shortened range, so the
+// mirror sends no byte past the cut and the range ends quietly at its new end.
+//
 // Threads: the owner thread makes and configures a RangeTransfer and then
 // moves it to the item's worker thread, which calls Run once; the callbacks
 // run on that worker thread. The owner's methods are called from there.
@@ -44,6 +52,12 @@ constexpr long kTransferTimeoutSeconds = 20000;
 // libcurl's receive buffer: large blocks mean few callbacks (and few writes
 // under the file mutex) on fast links.
 constexpr long kReceiveBufferBytes = 256 * 1024;
+// How often a running transfer looks whether its range was cut, so that it
+// asks again before the mirror sends its next burst past the cut.
+constexpr long kCutCheckMs = 20;
+// A cut transfer drops its request (and what is in flight with it) only
+// when no more than this is waiting unread on its connection.
+constexpr size_t kDroppableBacklog = 16 * 1024;
 
 // Options every file transfer of the engine shares (ranges and the
 // manifest), for a handle whose URL is `url`: signals off (the handle runs on
@@ -76,11 +90,28 @@ class RangeTransfer {
   static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   size_t Write(const char* data, size_t size);
   uint64_t BodyStart() const;
+  // Asks for bytes first..last of the file with the next request.
+  void AimAt(uint64_t first, uint64_t last);
+  // Runs the request to its end, asking again after a cut; libcurl's result.
+  CURLcode Perform();
+  CURLcode PerformEach(CURLM* multi);
+  // The range was cut below what the running request asked for, and the
+  // mirror has answered with the range (not the whole file).
+  bool CutBelowRequest() const;
+  bool CutRangeComplete() const;
+  void AskAgainAfterCut();
+  // Stores in the item, and returns, the bytes its connection holds unread.
+  size_t PublishReceivedAhead();
 
   DownloadItemPtr item_;
   ITransferOwner& owner_;
   CurlEasy handle_;
-  // File position of the next body byte; worker thread only.
+  // Worker thread only: the bytes the running request asked for (a request
+  // without a range asks for the whole file), and the file position of its
+  // next body byte.
+  bool ranged_ = false;
+  uint64_t request_first_ = 0;
+  uint64_t request_last_ = 0;
   uint64_t body_position_ = 0;
   bool body_started_ = false;
 };

@@ -28,10 +28,10 @@ CurlRequestHook ConnectionHook(const ProxySettings& proxy, const std::string& tr
   };
 }
 
-int64_t GetDownloadFileLenth(const std::string& url, const RequestLimits& limits, const CurlRequestHook& connection,
-                             const std::atomic<bool>* stop) {
+SizeQueryAnswer QueryRemoteSize(const std::string& url, const RequestLimits& limits,
+                                const CurlRequestHook& connection, const std::atomic<bool>* stop) {
   EnsureCurlReady();
-  int64_t size = -1;
+  SizeQueryAnswer answer;
   CURLcode code = CURLE_FAILED_INIT;
   if (CurlEasy handle{curl_easy_init()}) {
     CURL* h = handle.get();
@@ -47,10 +47,22 @@ int64_t GetDownloadFileLenth(const std::string& url, const RequestLimits& limits
     code = curl_easy_perform(h);
     curl_off_t length = -1;
     if (code == CURLE_OK && curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
-      size = length < 0 ? -1 : static_cast<int64_t>(length);
+      answer.size = length < 0 ? -1 : static_cast<int64_t>(length);
     }
   }
-  LogPrintf("Download_GetDownloadFileLenth : result(%d), url_err(%d).\n", static_cast<int>(size),
-            static_cast<int>(code));
-  return size;
+  answer.curl_code = static_cast<int32_t>(code);
+  return answer;
+}
+
+std::string SizeQueryLogLine(const SizeQueryAnswer& answer) {
+  // The size is logged as a 32-bit number, as it always was.
+  return "Download_GetDownloadFileLenth : result(" + std::to_string(static_cast<int>(answer.size)) + "), url_err(" +
+         std::to_string(answer.curl_code) + ").\n";
+}
+
+int64_t GetDownloadFileLenth(const std::string& url, const RequestLimits& limits, const CurlRequestHook& connection,
+                             const std::atomic<bool>* stop) {
+  const SizeQueryAnswer answer = QueryRemoteSize(url, limits, connection, stop);
+  ILog::Instance().Write(SizeQueryLogLine(answer).c_str());
+  return answer.size;
 }

@@ -48,6 +48,21 @@ constexpr char kMetaUserAgent[] = "Lavf/55.13.102";
 void ApplyProbeOptions(CURL* handle, const std::string& url, const RequestLimits& limits,
                        const std::atomic<bool>* stop);
 
+// What one size query found: the size (-1 when unknown) and libcurl's result.
+struct SizeQueryAnswer {
+  int64_t size = -1;
+  int32_t curl_code = 0;
+};
+
+// The size query without its log line, for callers that write the line
+// later (the mirror check keeps each mirror's lines until its turn comes).
+SizeQueryAnswer QueryRemoteSize(const std::string& url, const RequestLimits& limits = RequestLimits(),
+                                const CurlRequestHook& connection = CurlRequestHook(),
+                                const std::atomic<bool>* stop = nullptr);
+
+// "Download_GetDownloadFileLenth : result(%d), url_err(%d).\n" for `answer`.
+std::string SizeQueryLogLine(const SizeQueryAnswer& answer);
+
 // The size a HEAD request to `url` reports (Content-Length after redirects),
 // -1 when the request fails, the server answers with an error status, or the
 // answer has no length: an unknown size never equals a real file size. Logs

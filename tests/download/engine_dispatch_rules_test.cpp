@@ -256,6 +256,7 @@ struct PaceItem {
   uint64_t start, current, end;
   int32_t status;
   uint32_t age_ms;
+  uint64_t ahead = 0;  // bytes its connection has received past its position
 };
 
 struct PaceCase {
@@ -269,11 +270,20 @@ struct PaceCase {
 TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
   constexpr int32_t kRun = E_Status_Runing, kOk = E_Status_Succeed;
   const std::vector<PaceCase> cases = {
-      // kA: 100,000 bytes/s, 900,000 left (9 s); the kB range: 1,000,000 bytes/s, 2,000,000 left (2 s).
+      // kA: 100,000 bytes/s, 2,900,000 left (29 s); the kB range: 1,000,000 bytes/s, 3,000,000 left (3 s).
       {"the slow range is split although a fast one is larger, and keeps about a tenth",
+       {{kA, 0, 100000, 3000000, kRun, 1000}, {kB, 3000001, 4000001, 7000000, kRun, 1000},
+        {kB, 7000001, 8000001, 8000000, kOk, 1000}},
+       0, 255000, 270000},
+      // Its share would be 81,818 bytes (9 s at 100,000 bytes/s against 1 s on kB).
+      {"a split range keeps a second of its pace, which its mirror may have sent already",
        {{kA, 0, 100000, 1000000, kRun, 1000}, {kB, 1000001, 2000001, 4000000, kRun, 1000},
         {kB, 4000001, 5000001, 5000000, kOk, 1000}},
-       0, 75000, 90000},
+       0, 99000, 100000},
+      {"a split never cuts inside the bytes that have reached the range's connection",
+       {{kA, 0, 100000, 1000000, kRun, 1000, 400000}, {kB, 1000001, 2000001, 4000000, kRun, 1000},
+        {kB, 4000001, 5000001, 5000000, kOk, 1000}},
+       0, 400000, 400000},
       {"a slow range's tail below 512,000 bytes that needs 3 s more is split",
        {{kA, 0, 100000, 400000, kRun, 1000}, {kB, 400001, 1400001, 1400000, kOk, 1000}}, 0, 65536, 40000 + 65536},
       {"a slow range's tail that finishes within 2 s is left alone",
@@ -298,6 +308,7 @@ TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
     for (const PaceItem& spec : c.items) {
       const DownloadItemPtr item = host.items.Add(spec.url, spec.start, spec.end, now - spec.age_ms, ItemOrigin());
       item->current.store(spec.current);
+      item->received_ahead.store(spec.ahead);
       item->last_data_tick.store(now);
       item->status.store(spec.status);
       item->transfer_running.store(spec.status == kRun);

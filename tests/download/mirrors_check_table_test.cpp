@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,13 +24,14 @@ std::string Mirror(int n) { return "http://127.0.0." + std::to_string(n) + "/dow
 const std::string kCdnUrl = "http://127.0.0.11/download/Setup.exe";
 CdnIdentity Cdn() { return CdnIdentity{{"//127.0.0.11/"}, "//127.0.0.11/"}; }
 
-// What one mirror answers.
+// What one mirror answers, and how long each of its answers takes.
 struct FakeMirror {
   std::string url;
   bool answered = true;
   uint32_t ping_ms = 10;
   int64_t size = static_cast<int64_t>(kFileSize);
   bool not_full = true;
+  uint32_t delay_ms = 0;
 };
 
 FakeMirror Good(int n, uint32_t ping_ms) { return FakeMirror{Mirror(n), true, ping_ms}; }
@@ -36,28 +42,66 @@ FakeMirror Full(int n) { return FakeMirror{Mirror(n), true, 1, static_cast<int64
 FakeMirror GoodCdn() { return FakeMirror{kCdnUrl, true, 0}; }
 FakeMirror WrongSizeCdn() { return FakeMirror{kCdnUrl, true, 0, 12345}; }
 
+// Answers from the table, each after the mirror's delay (cut short by the
+// scope's stop flag); every request adds a log line as a real one would.
+// Called from the check's probe threads at once.
 class TableProber final : public IMirrorProber {
  public:
   explicit TableProber(const std::vector<FakeMirror>& mirrors) {
     for (const FakeMirror& mirror : mirrors) mirrors_[mirror.url] = mirror;
   }
-  PingResult Ping(const std::string& url) override {
-    pinged.push_back(url);
-    return PingResult{mirrors_.at(url).answered, mirrors_.at(url).ping_ms};
+  // A request cut short fails, as a real one does.
+  PingResult Ping(const std::string& url, const ProbeScope& scope) override {
+    const FakeMirror& mirror = mirrors_.at(url);
+    if (!Answer(url, scope, &pinged_)) return PingResult();
+    return PingResult{mirror.answered, mirror.ping_ms};
   }
-  int64_t ReportedSize(const std::string& url) override {
-    sized.push_back(url);
-    return mirrors_.at(url).size;
+  int64_t ReportedSize(const std::string& url, const ProbeScope& scope) override {
+    const FakeMirror& mirror = mirrors_.at(url);
+    const bool in_time = Answer(url, scope, &sized_);
+    scope.log_lines->push_back("size of " + url + (in_time ? "\n" : " cut short\n"));
+    return in_time ? mirror.size : -1;
   }
-  bool NetworkNotFull(const std::string& url) override {
-    flagged.push_back(url);
-    return mirrors_.at(url).not_full;
+  bool NetworkNotFull(const std::string& url, const ProbeScope& scope) override {
+    const FakeMirror& mirror = mirrors_.at(url);
+    const bool in_time = Answer(url, scope, &flagged_);
+    scope.log_lines->push_back("capacity of " + url + (in_time ? "\n" : " cut short\n"));
+    return in_time && mirror.not_full;
   }
 
-  std::vector<std::string> pinged, sized, flagged;
+  // The URLs asked, each list sorted: the probes run at once, in no order.
+  std::vector<std::string> Pinged() const { return Sorted(pinged_); }
+  std::vector<std::string> Sized() const { return Sorted(sized_); }
+  std::vector<std::string> Flagged() const { return Sorted(flagged_); }
+  int CutShort() const { return cut_short_.load(); }
 
  private:
+  // Waits the mirror's delay; false when the stop flag came first.
+  bool Answer(const std::string& url, const ProbeScope& scope, std::vector<std::string>* asked) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      asked->push_back(url);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(mirrors_.at(url).delay_ms);
+    while (std::chrono::steady_clock::now() < until) {
+      if (scope.stop->load()) {
+        ++cut_short_;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  std::vector<std::string> Sorted(std::vector<std::string> urls) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::sort(urls.begin(), urls.end());
+    return urls;
+  }
+
   std::map<std::string, FakeMirror> mirrors_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> pinged_, sized_, flagged_;
+  std::atomic<int> cut_short_{0};
 };
 
 DownloadJob JobFor(const std::vector<FakeMirror>& mirrors) {
@@ -186,7 +230,8 @@ TEST(MirrorCheckTableTest, KeepsTheRightMirrorsInTheRightOrder) {
 
     std::vector<std::string> tail;
     for (const std::string& line : log.Lines()) {
-      if (line.rfind("Download_CheckDownload: ID(", 0) != 0 && line.rfind("Download_CheckPing", 0) != 0) {
+      if (line.rfind("Download_CheckDownload: ID(", 0) != 0 && line.rfind("Download_CheckPing", 0) != 0 &&
+          line.rfind("size of ", 0) != 0 && line.rfind("capacity of ", 0) != 0) {
         tail.push_back(line);
       }
     }
@@ -234,18 +279,25 @@ TEST(MirrorCheckTableTest, FillsEveryRecordFieldAndLogsEachMirror) {
   for (size_t i = 5; i < kUrlSlotCount; ++i) EXPECT_FALSE(result.all_urls[i].valid);
 
   // The CDN gets a size query only; no ping, no status page.
-  EXPECT_EQ(std::count(prober.pinged.begin(), prober.pinged.end(), kCdnUrl), 0);
-  EXPECT_EQ(std::count(prober.flagged.begin(), prober.flagged.end(), kCdnUrl), 0);
-  EXPECT_EQ(prober.flagged, (std::vector<std::string>{Mirror(2), Mirror(5)}));
+  EXPECT_EQ(prober.Pinged(), (std::vector<std::string>{Mirror(2), Mirror(3), Mirror(4), Mirror(5)}));
+  EXPECT_EQ(prober.Flagged(), (std::vector<std::string>{Mirror(2), Mirror(5)}));
 
+  // Each request's own lines come between the mirror's ping line and its
+  // verdict.
   const std::vector<std::string> expected = {
       "Download_CheckPing: ID(0), Invalid(true), time(17).\n",
+      "size of " + Mirror(2) + "\n",
+      "capacity of " + Mirror(2) + "\n",
       "Download_CheckDownload: ID(0), FileSizeConsistent(true) NetworkNotFull(true).\n",
       "Download_CheckPing: ID(1), Invalid(false), time(0).\n",
       "Download_CheckPing: ID(2), Invalid(true), time(5).\n",
+      "size of " + Mirror(4) + "\n",
       "Download_CheckDownload: ID(2), FileSizeConsistent(false) NetworkNotFull(false).\n",
       "Download_CheckPing: ID(3), Invalid(true), time(1).\n",
+      "size of " + Mirror(5) + "\n",
+      "capacity of " + Mirror(5) + "\n",
       "Download_CheckDownload: ID(3), FileSizeConsistent(true) NetworkNotFull(false).\n",
+      "size of " + kCdnUrl + "\n",
       kFewLine,
       kAddCdnLine,
   };
@@ -259,7 +311,7 @@ TEST(MirrorCheckTableTest, ASecondCdnUrlIsProbedButNeverACandidate) {
   TableProber prober(mirrors);
   MirrorCheckOutcome result = CheckMirrors(job, Cdn(), prober);
   EXPECT_EQ(UrlsOf(result.mirrors), (std::vector<std::string>{Mirror(2), kCdnUrl}));
-  EXPECT_EQ(prober.pinged, (std::vector<std::string>{second_cdn, Mirror(2)}));
+  EXPECT_EQ(prober.Pinged(), (std::vector<std::string>{Mirror(2), second_cdn}));
   EXPECT_TRUE(result.all_urls[1].valid);
   EXPECT_EQ(result.all_urls[1].host, "dl.example");
   EXPECT_EQ(result.cdn.url, kCdnUrl);
@@ -271,7 +323,7 @@ TEST(MirrorCheckTableTest, ACdnWithTheWrongSizeLeavesTheNextCdnUrlItsChance) {
   DownloadJob job = JobFor(mirrors);
   TableProber prober(mirrors);
   MirrorCheckOutcome result = CheckMirrors(job, Cdn(), prober);
-  EXPECT_TRUE(prober.pinged.empty());
+  EXPECT_TRUE(prober.Pinged().empty());
   EXPECT_EQ(UrlsOf(result.mirrors), (std::vector<std::string>{second_cdn}));
   EXPECT_EQ(result.cdn.url, second_cdn);
   EXPECT_EQ(result.threads_per_url, 5);
@@ -286,7 +338,161 @@ TEST(MirrorCheckTableTest, StopEndsTheCheckWithoutAResult) {
   EXPECT_EQ(result.result, kE_ABORT);
   EXPECT_TRUE(result.mirrors.empty());
   EXPECT_FALSE(result.cdn.valid);
-  EXPECT_TRUE(prober.pinged.empty());
+  EXPECT_TRUE(prober.Pinged().empty());
+}
+
+// Everything a record says, for comparisons.
+std::string Describe(const UrlCfg& r) {
+  return r.url + " valid=" + std::to_string(r.valid) + " ping=" + std::to_string(r.ping_answered) + "/" +
+         std::to_string(r.ping_time_ms) + " host=" + r.host + " size=" + std::to_string(r.expected_size) + "/" +
+         std::to_string(r.reported_size) + " not_full=" + std::to_string(r.network_not_full);
+}
+
+std::vector<std::string> Describe(const std::vector<UrlCfg>& records) {
+  std::vector<std::string> described;
+  for (const UrlCfg& record : records) described.push_back(Describe(record));
+  return described;
+}
+
+struct CheckRun {
+  MirrorCheckOutcome outcome;
+  DownloadJob job;
+  std::vector<std::string> log;
+};
+
+CheckRun RunCheck(const std::vector<FakeMirror>& mirrors, const ProbePhaseLimits& limits) {
+  MirrorsLogCapture log;
+  CheckRun run;
+  run.job = JobFor(mirrors);
+  TableProber prober(mirrors);
+  run.outcome = CheckMirrors(run.job, Cdn(), prober, nullptr, limits);
+  run.log = log.Lines();
+  return run;
+}
+
+// The earlier a mirror stands in the manifest, the later its answers come,
+// so the probes end in the reverse of manifest order.
+std::vector<FakeMirror> SlowestFirst(std::vector<FakeMirror> mirrors) {
+  for (size_t i = 0; i < mirrors.size(); ++i) mirrors[i].delay_ms = static_cast<uint32_t>(3 * (mirrors.size() - i));
+  return mirrors;
+}
+
+// Probed at once, with answers arriving in any order and on few or many
+// threads, the check leaves the results, records and log of probing the
+// mirrors one after the other (no thread: the calling thread in manifest
+// order).
+TEST(MirrorCheckConcurrencyTest, ResultsAndLogEqualThoseOfProbingOneAfterTheOther) {
+  std::vector<std::pair<const char*, std::vector<FakeMirror>>> tables;
+  for (const CheckCase& c : Cases()) tables.emplace_back(c.name, c.mirrors);
+  const std::string second_cdn = "http://dl.example/download/Setup.exe";
+  tables.emplace_back("a second CDN URL after a good CDN",
+                      std::vector<FakeMirror>{GoodCdn(), FakeMirror{second_cdn, true, 1}, Good(2, 5)});
+  tables.emplace_back("a second CDN URL after a CDN of the wrong size",
+                      std::vector<FakeMirror>{WrongSizeCdn(), Good(2, 5), FakeMirror{second_cdn, true, 1}});
+  ProbePhaseLimits one_after_the_other;
+  one_after_the_other.threads = 0;
+  ProbePhaseLimits two_threads;
+  two_threads.threads = 2;
+  for (const auto& [name, mirrors] : tables) {
+    SCOPED_TRACE(name);
+    const CheckRun expected = RunCheck(mirrors, one_after_the_other);
+    for (const ProbePhaseLimits& limits : {ProbePhaseLimits(), two_threads}) {
+      SCOPED_TRACE("threads " + std::to_string(limits.threads));
+      const CheckRun run = RunCheck(SlowestFirst(mirrors), limits);
+      EXPECT_EQ(run.outcome.result, expected.outcome.result);
+      EXPECT_EQ(Describe(run.outcome.mirrors), Describe(expected.outcome.mirrors));
+      EXPECT_EQ(Describe(run.outcome.all_urls), Describe(expected.outcome.all_urls));
+      EXPECT_EQ(Describe(run.outcome.cdn), Describe(expected.outcome.cdn));
+      EXPECT_EQ(run.outcome.threads_per_url, expected.outcome.threads_per_url);
+      EXPECT_EQ(run.log, expected.log);
+    }
+  }
+}
+
+// Every ping waits (bounded) until all of them are in flight, and remembers
+// how many were at once.
+class GatheringProber final : public IMirrorProber {
+ public:
+  explicit GatheringProber(int expected) : expected_(expected) {}
+  PingResult Ping(const std::string&, const ProbeScope&) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++in_flight_;
+    most_at_once_ = std::max(most_at_once_, in_flight_);
+    gathered_.notify_all();
+    gathered_.wait_for(lock, std::chrono::milliseconds(500), [this] { return most_at_once_ >= expected_; });
+    --in_flight_;
+    return PingResult{true, 7};
+  }
+  int64_t ReportedSize(const std::string&, const ProbeScope&) override { return static_cast<int64_t>(kFileSize); }
+  bool NetworkNotFull(const std::string&, const ProbeScope&) override { return true; }
+
+  int MostAtOnce() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return most_at_once_;
+  }
+
+ private:
+  const int expected_;
+  std::mutex mutex_;
+  std::condition_variable gathered_;
+  int in_flight_ = 0;
+  int most_at_once_ = 0;
+};
+
+TEST(MirrorCheckConcurrencyTest, AllMirrorsAreProbedAtOnce) {
+  const std::vector<FakeMirror> mirrors = {Good(2, 0), Good(3, 0), Good(4, 0), Good(5, 0), Good(6, 0)};
+  DownloadJob job = JobFor(mirrors);
+  GatheringProber prober(static_cast<int>(mirrors.size()));
+  MirrorCheckOutcome result = CheckMirrors(job, Cdn(), prober);
+  EXPECT_EQ(result.result, kS_OK);
+  EXPECT_EQ(prober.MostAtOnce(), static_cast<int>(mirrors.size()));
+}
+
+// Far longer than any test waits: such a mirror answers only when the
+// probing phase is over.
+constexpr uint32_t kHangingMs = 60000;
+
+FakeMirror Hanging(int n) {
+  FakeMirror mirror = Good(n, 1);
+  mirror.delay_ms = kHangingMs;
+  return mirror;
+}
+
+TEST(MirrorCheckConcurrencyTest, MirrorsUnansweredWhenThePhaseEndsCountAsNotAnswering) {
+  const std::vector<FakeMirror> mirrors = {Good(2, 30), Hanging(3), Good(4, 10), Hanging(5), GoodCdn()};
+  DownloadJob job = JobFor(mirrors);
+  TableProber prober(mirrors);
+  ProbePhaseLimits limits;
+  limits.phase_ms = 300;
+  MirrorsLogCapture log;
+  MirrorCheckOutcome result = CheckMirrors(job, Cdn(), prober, nullptr, limits);
+
+  EXPECT_EQ(prober.CutShort(), 2);  // the two hanging pings, by the phase's end
+  EXPECT_EQ(UrlsOf(result.mirrors), (std::vector<std::string>{Mirror(4), Mirror(2), kCdnUrl}));
+  for (size_t slot : {1, 3}) {
+    EXPECT_FALSE(result.all_urls[slot].valid);
+    EXPECT_FALSE(result.all_urls[slot].ping_answered);
+  }
+  EXPECT_EQ(log.LinesStartingWith("Download_CheckPing: ID(1)"),
+            (std::vector<std::string>{"Download_CheckPing: ID(1), Invalid(false), time(0).\n"}));
+}
+
+TEST(MirrorCheckConcurrencyTest, StopEndsTheProbesAtOnce) {
+  const std::vector<FakeMirror> mirrors = {Hanging(2), Hanging(3), Hanging(4)};
+  DownloadJob job = JobFor(mirrors);
+  TableProber prober(mirrors);
+  ProbePhaseLimits limits;
+  limits.phase_ms = kHangingMs;  // only the stop flag can end them
+  std::atomic<bool> stop{false};
+  std::thread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop = true;
+  });
+  MirrorCheckOutcome result = CheckMirrors(job, Cdn(), prober, &stop, limits);
+  stopper.join();
+  EXPECT_EQ(result.result, kE_ABORT);
+  EXPECT_TRUE(result.mirrors.empty());
+  EXPECT_EQ(prober.CutShort(), 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // farm where only the CDN is good downloads from the CDN alone in five ranges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "testing/farm/mirror_farm.h"
 #include "testing/farm/scratch_dir.h"
 #include "tests/download/engine_test_support.h"
+#include "tests/download/mirrors_log_capture.h"
 #include "tests/download/mirrors_request_wait.h"
 
 namespace {
@@ -26,14 +28,20 @@ using enginetest::ManifestXml;
 // Address blocks of this file (130-149 belong to the mirror suites).
 constexpr int kHealthyBlock = 135;
 constexpr int kCdnOnlyBlock = 136;
+constexpr int kHangingBlock = 138;
 
-std::unique_ptr<IDownloader> MakeEngine(const testfarm::MirrorFarm& farm, EventLog* events) {
-  DownloaderSettings settings;
-  settings.cdn_markers = {farm.CdnMarker()};
-  settings.cdn_label = farm.CdnMarker();
+MirrorRequestLimits QuickLimits() {
   MirrorRequestLimits limits;
   limits.connect_timeout_s = 2;
   limits.total_timeout_s = 3;
+  return limits;
+}
+
+std::unique_ptr<IDownloader> MakeEngine(const testfarm::MirrorFarm& farm, EventLog* events,
+                                        MirrorRequestLimits limits = QuickLimits()) {
+  DownloaderSettings settings;
+  settings.cdn_markers = {farm.CdnMarker()};
+  settings.cdn_label = farm.CdnMarker();
   settings.mirror_selector =
       std::make_shared<ProbingMirrorSelector>(CdnIdentity{{farm.CdnMarker()}, farm.CdnMarker()}, PingSettings(), limits);
   std::unique_ptr<IDownloader> engine;
@@ -134,6 +142,49 @@ TEST(MirrorsSelectorTest, ChoiceOperationsFollowTheCdnIdentity) {
   items[2].speed = 400;
   EXPECT_EQ(selector.BestUrl(items, ""), items[0].url);
   EXPECT_EQ(selector.BestUrl(items, items[0].url), items[2].url);
+}
+
+// Three of ten mirrors accept connections and never answer (an overloaded
+// host): probed at once, with the probing phase bounded, they cost the check
+// its phase, not their requests' time-outs, and none of them is used.
+TEST(MirrorsSelectorTest, HangingMirrorsAreCutAtThePhaseEndAndNotUsed) {
+  testfarm::MirrorFarmOptions options;
+  options.package_size = 4 * testfarm::PackageFile::kChunkSize + 77;
+  const std::vector<int> hanging = {1, 4, 7};
+  for (int slot : hanging) {
+    options.slots[slot].kind = testfarm::FarmSlot::Kind::Fault;
+    options.slots[slot].fault.stall = testfarm::StallMode::Silent;
+    options.slots[slot].fault.stall_on = {testfarm::RequestKind::PackageGet, testfarm::RequestKind::PackageHead,
+                                          testfarm::RequestKind::StatusPage};
+  }
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kHangingBlock), options);
+  testfarm::ScratchDir scratch("mirrors-selector-hanging");
+  const std::string target = scratch.File("package.exe");
+  MirrorsLogCapture log;
+  EventLog events;
+  // The shipped request time-outs (ten seconds): only the phase ends them early.
+  auto engine = MakeEngine(farm, &events, MirrorRequestLimits());
+  Download(*engine, events, farm, target);
+  EXPECT_EQ(FileMd5(target), farm.Package().Md5());
+
+  const std::vector<UrlCfg> used = engine->GetUrlCfg();
+  ASSERT_EQ(used.size(), 5u);
+  const std::vector<UrlCfg> all = engine->GetAllUrlInfo();
+  ASSERT_EQ(all.size(), 10u);
+  const std::vector<std::string> lines = log.Lines();
+  for (int slot : hanging) {
+    SCOPED_TRACE(slot);
+    for (const UrlCfg& mirror : used) EXPECT_NE(mirror.url, farm.Url(slot));
+    EXPECT_FALSE(all[static_cast<size_t>(slot)].valid);
+    // Its ping answered (every loopback address does); its size query was cut
+    // when the phase ended (42: aborted), not by its own time-out (28).
+    const std::string ping_line = "Download_CheckPing: ID(" + std::to_string(slot) + "), Invalid(true)";
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.rfind(ping_line, 0) == 0; });
+    ASSERT_NE(at, lines.end());
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), "Download_GetDownloadFileLenth : result(-1), url_err(42).\n");
+  }
 }
 
 }  // namespace
