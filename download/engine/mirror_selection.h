@@ -5,7 +5,7 @@
 // that failed, stalled or served a damaged chunk.
 //
 // Threads: CheckMirrors runs on the engine's manifest thread (blocking
-// network probes, one after the other) and should return soon after
+// network probes, which a selector may run on threads of its own) and should return soon after
 // `*context.cancelled` turns true. IsCdnUrl, HostOfUrl and BestUrl are
 // called from the dispatcher, the workers and the window's thread at any
 // time, concurrently: they must not change the selector.

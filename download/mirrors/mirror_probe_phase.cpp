@@ -38,6 +38,7 @@ class ProbePhase {
   void ProbeAsMirror(const std::string& url, const ProbeScope& scope, SlotProbe& probe);
   SlotRole RoleOf(size_t slot);
   bool AllDone() const;
+  bool AnyMirrorQualified() const;
   void WaitForAll(Clock::time_point deadline, const std::atomic<bool>* stop);
   void EndPhase();
 
@@ -160,12 +161,30 @@ bool ProbePhase::AllDone() const {
   return std::all_of(done_.begin(), done_.end(), [](bool done) { return done; });
 }
 
+// Under the mutex: a finished probe that makes its slot a mirror the
+// download can use.
+bool ProbePhase::AnyMirrorQualified() const {
+  for (size_t slot = 0; slot < results_.size(); ++slot) {
+    const SlotProbe& probe = results_[slot];
+    if (done_[slot] && probe.role == SlotRole::Mirror && probe.ping.answered &&
+        ReportedSizeMatches(probe.reported_size, job_.file_size) && probe.not_full) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The phase's time ends the wait only once some mirror has qualified: on a
+// slow or distant line where no mirror has answered every probe by then,
+// cutting them all would leave the download without mirrors, so the probes
+// go on, bounded by their requests' own time-outs.
 void ProbePhase::WaitForAll(Clock::time_point deadline, const std::atomic<bool>* stop) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!AllDone() && !Stopped(stop)) {
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) return;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    if (now >= deadline && AnyMirrorQualified()) return;
+    const auto left = now < deadline ? std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
+                                     : std::chrono::milliseconds(0);
     slot_done_.wait_for(lock, std::min(left + std::chrono::milliseconds(1), kStopPoll));
   }
 }

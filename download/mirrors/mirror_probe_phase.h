@@ -7,10 +7,12 @@
 // says nothing costs the check its full time-outs, and on distant mirrors
 // every request costs a round trip in series. Here a small pool of threads
 // (one per manifest slot at most) takes the slots in manifest order; when the
-// phase's time is up, or the caller's stop flag is set, the requests still
-// running are cut short, so a mirror that has not answered by then counts as
-// not answering (its ping unanswered, its size unknown, its status page
-// "error"). The decisions and the log lines are left to the caller, who walks
+// phase's time is up and at least one mirror has qualified, or the caller's
+// stop flag is set, the requests still running are cut short, so a mirror
+// that has not answered by then counts as not answering (its ping
+// unanswered, its size unknown, its status page "error"). While no mirror has
+// qualified the probes go on past the phase's time, bounded by their own
+// time-outs, so a slow line still gets its mirrors. The decisions and the log lines are left to the caller, who walks
 // the slots in manifest order afterwards (mirror_check.h), so the check's
 // results and log read as if the probes had run one after the other.
 //
@@ -55,10 +57,10 @@ class IMirrorProber {
 };
 
 struct ProbePhaseLimits {
-  // A mirror that has not answered every probe by then counts as not
-  // answering: long enough for a ping, a size query and a status page over a
-  // distant link, short enough that a hanging mirror does not hold the
-  // download's first byte for long.
+  // Once some mirror qualified, a mirror that has not answered every probe
+  // by then counts as not answering: long enough for a ping, a size query
+  // and a status page over a distant link, short enough that a hanging
+  // mirror does not hold the download's first byte for long.
   uint32_t phase_ms = 2500;
   // Threads probing at once (at most one per slot). Should none start, the
   // slots are probed one after the other on the calling thread, bounded by

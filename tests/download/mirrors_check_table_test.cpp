@@ -477,6 +477,23 @@ TEST(MirrorCheckConcurrencyTest, MirrorsUnansweredWhenThePhaseEndsCountAsNotAnsw
             (std::vector<std::string>{"Download_CheckPing: ID(1), Invalid(false), time(0).\n"}));
 }
 
+// On a slow line no mirror may have answered every probe when the phase's
+// time is up: they are waited for rather than all cut, which would leave the
+// download without mirrors.
+TEST(MirrorCheckConcurrencyTest, ThePhaseWaitsOnWhileNoMirrorHasQualified) {
+  std::vector<FakeMirror> mirrors = {Good(2, 30), Good(3, 10), GoodCdn()};
+  for (FakeMirror& mirror : mirrors) mirror.delay_ms = 400;
+  DownloadJob job = JobFor(mirrors);
+  TableProber prober(mirrors);
+  ProbePhaseLimits limits;
+  limits.phase_ms = 100;
+  MirrorsLogCapture log;
+  MirrorCheckOutcome result = CheckMirrors(job, Cdn(), prober, nullptr, limits);
+
+  EXPECT_EQ(prober.CutShort(), 0);
+  EXPECT_EQ(UrlsOf(result.mirrors), (std::vector<std::string>{Mirror(3), Mirror(2), kCdnUrl}));
+}
+
 TEST(MirrorCheckConcurrencyTest, StopEndsTheProbesAtOnce) {
   const std::vector<FakeMirror> mirrors = {Hanging(2), Hanging(3), Hanging(4)};
   DownloadJob job = JobFor(mirrors);
