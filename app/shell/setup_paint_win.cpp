@@ -74,9 +74,12 @@ class FrameSurface {
     height_ = height;
     return selection_->Selected();
   }
-  void CopyIn(const FrameBuffer& frame) {
+  // The top `rows` rows of `frame` (as wide as the surface, at most as
+  // tall): a window shorter than the surface never shows the rest.
+  void CopyIn(const FrameBuffer& frame, int32_t rows) {
     GdiFlush();  // GDI may still be drawing into the bits
-    std::memcpy(bits_, frame.pixels.data(), frame.pixels.size() * sizeof(Pixel));
+    rows = std::clamp(rows, 0, std::min(frame.height, height_));
+    std::memcpy(bits_, frame.pixels.data(), static_cast<std::size_t>(rows) * frame.width * sizeof(Pixel));
   }
   HDC Dc() const { return memory_.get(); }
 
@@ -161,6 +164,12 @@ void SetupDlg::StartPaintThread() {
   paint_thread_ = std::thread([this] { PaintLoop(); });
 }
 
+// A minimised or hidden window shows nothing: its frames are not drawn.
+bool SetupDlg::WindowShowsFrames() const {
+  const HWND window = GetWindow();
+  return IsWindowVisible(window) != FALSE && IsIconic(window) == FALSE;
+}
+
 void SetupDlg::PaintLoop() {
   while (!closing_) {
     PaintPage(false);
@@ -200,6 +209,7 @@ void SetupDlg::PaintPage(bool forced) {
   bool new_frame = false;
   if (page == kPageWorking && key.download_done) {
     new_frame = hand_over_->Take(&animation_frame_);
+    if (new_frame) FrameTaken();
   } else if (page == kPageWorking) {
     RefreshDownloadFigures();
     key.figures_text = download_figures_.speed_text + "|" + download_figures_.percentage_text + "|" +
@@ -207,6 +217,10 @@ void SetupDlg::PaintPage(bool forced) {
                        (download_figures_.shows_figures ? "|1" : "|0");
   }
   if (!forced && !new_frame && key == last_paint_key_) return;
+  if (!forced && !WindowShowsFrames()) {
+    last_paint_key_ = PaintKey{};  // paint again once it shows
+    return;
+  }
   last_paint_key_ = key;
   switch (page) {
     case kPageOptions:
@@ -214,7 +228,10 @@ void SetupDlg::PaintPage(bool forced) {
       break;
     case kPageWorking:
       if (key.download_done) {
-        CopyPixels(&display_, animation_frame_, 0, 0);
+        // The producer's frames are finished pictures: they go to the
+        // window as they are, without a copy through the page's frame.
+        PublishToWindow(animation_frame_, page);
+        return;
       } else if (const BMData* background = PagePicture(kPicturePage)) {
         CopyPixels(&display_, background->Pixels(), 0, 0);
         const BMData* empty = PagePicture(kPictureRingEmpty);
@@ -257,9 +274,12 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page) {
   if (!dc.valid()) return false;
   RECT client{};
   GetClientRect(window, &client);
+  // One surface of the tallest page's size serves every frame, so a page
+  // change never makes a new one.
   FrameSurface& surface = Surface();
-  if (!surface.Prepare(dc.get(), frame.width, frame.height)) return false;
-  surface.CopyIn(frame);
+  if (!surface.Prepare(dc.get(), display_.width, display_.height)) return false;
+  const int height = std::min<int>(client.bottom, frame.height);
+  surface.CopyIn(frame, height);
   const HDC memory = surface.Dc();
   if (page == kPageWorking && !download_done_) {
     DrawDownloadTexts(memory);
@@ -276,7 +296,6 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page) {
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&edit), 2);
     ExcludeClipRect(dc.get(), edit.left, edit.top, edit.right, edit.bottom);
   }
-  const int height = std::min<int>(client.bottom, frame.height);
   return BitBlt(dc.get(), 0, 0, frame.width, height, memory, 0, 0, SRCCOPY) != FALSE;
 }
 
@@ -362,6 +381,9 @@ void SetupDlg::StartFrameProducer() {
   producer_thread_ = std::thread([this] { ProduceFrames(); });
 }
 
+// The producer draws a frame only once the painter took the one before:
+// frames keep the painter's pace (a ring and the disc move once per frame)
+// without the producer polling the hand-over.
 void SetupDlg::ProduceFrames() {
   FrameBuffer work(kSetupGridWidth, kSetupGridHeight, 0xFFFFFFFF);
   while (!closing_) {
@@ -370,12 +392,37 @@ void SetupDlg::ProduceFrames() {
       std::this_thread::sleep_for(kProducerIdle);
       continue;
     }
-    RenderProducerFrame(&work);
-    hand_over_->Offer(work, [this] { return !closing_.load(); });
+    if (!WaitUntilFrameTaken()) continue;
+    const FrameBuffer* frame = RenderProducerFrame(&work);
+    if (frame == nullptr) continue;
+    {
+      std::lock_guard<std::mutex> lock(producer_mutex_);
+      frame_pending_ = true;
+    }
+    if (!hand_over_->Offer(*frame, [this] { return !closing_.load(); })) return;
   }
 }
 
-void SetupDlg::RenderProducerFrame(FrameBuffer* work) {
+bool SetupDlg::WaitUntilFrameTaken() {
+  std::unique_lock<std::mutex> lock(producer_mutex_);
+  // Bounded, so that a closing window or a page without frames is noticed.
+  frame_taken_.wait_for(lock, kProducerIdle, [this] { return !frame_pending_ || closing_; });
+  return !frame_pending_ && !closing_;
+}
+
+void SetupDlg::FrameTaken() {
+  {
+    std::lock_guard<std::mutex> lock(producer_mutex_);
+    frame_pending_ = false;
+  }
+  frame_taken_.notify_one();
+}
+
+// The frame to hand over, or none: a frame equal to the last one, or one
+// that a minimised or hidden window would not show, is not drawn; the
+// animation still advances at the painter's pace, so what shows next is
+// what would have shown.
+const FrameBuffer* SetupDlg::RenderProducerFrame(FrameBuffer* work) {
   const int mode = animation_mode_;
   if (mode == kAnimationPreparing) {
     if (const BMData* background = PagePicture(kPicturePage)) CopyPixels(work, background->Pixels(), 0, 0);
@@ -385,13 +432,15 @@ void SetupDlg::RenderProducerFrame(FrameBuffer* work) {
     install_progress_ = 0;
     // Stay here until the download is done and the mode changes.
     while (!closing_ && animation_mode_ == kAnimationPreparing) std::this_thread::sleep_for(kProducerIdle);
-    return;
+    return work;
   }
   if (mode == kAnimationInstalling) {
     ripple_->Advance(TickCountMs(), install_progress_);
-    ripple_->Render(work);
-    return;
+    if (WindowShowsFrames() && ripple_->Compose()) return &ripple_->Frame();
+    std::this_thread::sleep_for(kWorkingPageInterval);
+    return nullptr;
   }
   // Done: the finished page does not show producer frames.
   std::this_thread::sleep_for(kProducerIdle);
+  return nullptr;
 }
