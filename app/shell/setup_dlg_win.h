@@ -213,6 +213,9 @@ class SetupDlg : public CommonDlg {
   void DrawControls(HDC dc, int page);
   void RecordDownloadFigures(const DownloadPageFigures& figures);
   bool PublishToWindow(const FrameBuffer& frame, int page);
+  bool RepublishLastPicture(const RECT* area);
+  bool RepaintCountdownArea();
+  bool BlitSurface(HDC window_dc, int rows, int page);
 
   // --- setup_install_win.cpp
   void StartInstallThread();
@@ -390,9 +393,13 @@ class SetupDlg : public CommonDlg {
   };
   PaintKey CurrentPaintKey() const;
   PaintKey last_paint_key_;  // under paint_mutex_
+  int published_rows_ = 0;   // under paint_mutex_: the rows of the last picture
   // Counts the changes the paint key cannot see: every message the window
   // receives (mouse, timers, commands) and every page layout change.
   std::atomic<uint64_t> paint_generation_{0};
+  // Set by the countdown's tick, which changes only the countdown label;
+  // the painter draws that label's area alone (RepaintCountdownArea).
+  std::atomic<bool> countdown_changed_{false};
   std::unique_ptr<FrameHandOver> hand_over_;
   std::unique_ptr<RippleAnimation> ripple_;  // producer thread
   // Paces the producer: set when it hands a frame over, cleared (and

@@ -81,7 +81,23 @@ class FrameSurface {
     rows = std::clamp(rows, 0, std::min(frame.height, height_));
     std::memcpy(bits_, frame.pixels.data(), static_cast<std::size_t>(rows) * frame.width * sizeof(Pixel));
   }
+  // The pixels of `area` (clipped to the frame and the surface) only.
+  void CopyArea(const FrameBuffer& frame, RECT area) {
+    GdiFlush();
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min<LONG>(area.right, std::min(frame.width, width_));
+    area.bottom = std::min<LONG>(area.bottom, std::min(frame.height, height_));
+    if (area.left >= area.right) return;
+    auto* bits = static_cast<Pixel*>(bits_);
+    for (LONG y = area.top; y < area.bottom; ++y) {
+      std::memcpy(bits + static_cast<std::size_t>(y) * width_ + area.left,
+                  &frame.pixels[static_cast<std::size_t>(y) * frame.width + area.left],
+                  static_cast<std::size_t>(area.right - area.left) * sizeof(Pixel));
+    }
+  }
   HDC Dc() const { return memory_.get(); }
+  bool Ready() const { return selection_ != nullptr && selection_->Selected(); }
 
  private:
   ScopedMemoryDc memory_;
@@ -179,9 +195,53 @@ void SetupDlg::PaintLoop() {
 
 void SetupDlg::OnPaint() {
   // WM_PAINT must validate the window even when the paint thread draws, and
-  // always gets a whole new picture (the window may have been uncovered).
+  // always gets a whole picture (the window may have been uncovered). The
+  // last finished picture is that picture while the page and its height
+  // are the same: composing again would draw the text controls again, whose
+  // drawing invalidates them on the window, which sends the next WM_PAINT.
+  // Only the part that needs it goes out again.
+  RECT update{};
+  const bool has_update = GetUpdateRect(GetWindow(), &update, FALSE) != FALSE;
   ValidateRect(GetWindow(), nullptr);
-  PaintPage(true);
+  if (!RepublishLastPicture(has_update ? &update : nullptr)) PaintPage(true);
+}
+
+bool SetupDlg::RepublishLastPicture(const RECT* area) {
+  if (closing_) return true;
+  std::lock_guard<std::mutex> lock(paint_mutex_);
+  FrameSurface& surface = Surface();
+  if (!surface.Ready() || last_paint_key_.page != page_ || last_paint_key_.panel_open != panel_open_) return false;
+  const HWND window = GetWindow();
+  ScopedWindowDc dc(GetDC(window), WindowDcTraits{window});
+  if (!dc.valid()) return false;
+  if (area != nullptr) IntersectClipRect(dc.get(), area->left, area->top, area->right, area->bottom);
+  return BlitSurface(dc.get(), published_rows_, last_paint_key_.page);
+}
+
+// The countdown's tick changes the label's text and nothing else: the
+// label's area of the last picture is made again from the composed page,
+// with the controls that reach into it, and only that area goes out.
+bool SetupDlg::RepaintCountdownArea() {
+  FrameSurface& surface = Surface();
+  if (!surface.Ready() || last_paint_key_.page != kPageOptions) return false;
+  RECT area = ToWinRect(countdown_label_->GetRect().Rect());
+  area.bottom = std::min<LONG>(area.bottom, published_rows_);
+  if (area.left >= area.right || area.top >= area.bottom) return true;
+  const HWND window = GetWindow();
+  ScopedWindowDc dc(GetDC(window), WindowDcTraits{window});
+  if (!dc.valid()) return false;
+  surface.CopyArea(display_, area);
+  const HDC memory = surface.Dc();
+  const int saved = SaveDC(memory);
+  IntersectClipRect(memory, area.left, area.top, area.right, area.bottom);
+  for (CommonCtrl* control : draw_list_) {
+    RECT overlap{};
+    const RECT rect = ToWinRect(control->GetRect().Rect());
+    if (control->IsVisible() && IntersectRect(&overlap, &rect, &area) != FALSE) control->Draw(memory);
+  }
+  RestoreDC(memory, saved);
+  IntersectClipRect(dc.get(), area.left, area.top, area.right, area.bottom);
+  return BlitSurface(dc.get(), published_rows_, kPageOptions);
 }
 
 SetupDlg::PaintKey SetupDlg::CurrentPaintKey() const {
@@ -216,12 +276,16 @@ void SetupDlg::PaintPage(bool forced) {
                        std::to_string(static_cast<int>(download_figures_.text)) +
                        (download_figures_.shows_figures ? "|1" : "|0");
   }
-  if (!forced && !new_frame && key == last_paint_key_) return;
+  if (!forced && !new_frame && key == last_paint_key_) {
+    if (countdown_changed_.exchange(false) && !RepaintCountdownArea()) countdown_changed_ = true;
+    return;
+  }
   if (!forced && !WindowShowsFrames()) {
     last_paint_key_ = PaintKey{};  // paint again once it shows
     return;
   }
   last_paint_key_ = key;
+  countdown_changed_ = false;  // a whole picture shows the label as it is
   switch (page) {
     case kPageOptions:
       ComposeOptionsPage(&display_);
@@ -289,14 +353,21 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page) {
     DrawFailedText(memory);
   }
   DrawControls(memory, page);
+  published_rows_ = height;
+  return BlitSurface(dc.get(), height, page);
+}
+
+// The finished picture in the surface onto the window's DC.
+bool SetupDlg::BlitSurface(HDC window_dc, int rows, int page) {
+  const HWND window = GetWindow();
   if (page == kPageOptions && panel_open_ && path_edit_ != nullptr) {
     // The native edit box paints itself: never overdraw it.
     RECT edit{};
     GetWindowRect(path_edit_, &edit);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&edit), 2);
-    ExcludeClipRect(dc.get(), edit.left, edit.top, edit.right, edit.bottom);
+    ExcludeClipRect(window_dc, edit.left, edit.top, edit.right, edit.bottom);
   }
-  return BitBlt(dc.get(), 0, 0, frame.width, height, memory, 0, 0, SRCCOPY) != FALSE;
+  return BitBlt(window_dc, 0, 0, display_.width, rows, Surface().Dc(), 0, 0, SRCCOPY) != FALSE;
 }
 
 void SetupDlg::DrawControls(HDC dc, int page) {
