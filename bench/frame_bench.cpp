@@ -9,6 +9,8 @@
 //   page     a whole-page picture copied in (CopyPixels of the background)
 //   ring     the download page's progress ring over it
 //   ripple   the installing page: ripple and disc step plus frame render
+//   compose  the same frames drawn by Compose (only what changed since the
+//            frame before), as the window's frame producer draws them
 // The pictures are synthetic but of the real sizes (622 x 405 and
 // 311 x 311) and about half of the emblem is white, as on the real one.
 // The window itself (bitmap upload and BitBlt) is not part of the figure.
@@ -77,6 +79,15 @@ int main(int argc, char** argv) {
     animation.Render(&frame);
   }
   PrintLine("ripple", frames, start);
+
+  RippleAnimation composed(geometry, emblem, installing_background);
+  start = std::clock();
+  for (int i = 0; i < frames; ++i) {
+    composed.Advance(int64_t{10} * i, static_cast<int32_t>(int64_t{1000} * i / frames));
+    composed.Compose();
+  }
+  PrintLine("compose", frames, start);
+  frame.pixels[static_cast<std::size_t>(frame.width) * 200 + 301] = composed.Frame().At(301, 200);
   // Keeps the composition from being optimised away.
   return frame.pixels[static_cast<std::size_t>(frame.width) * 200 + 300] == 0x12345678 ? 1 : 0;
 }

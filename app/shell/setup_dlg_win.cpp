@@ -123,7 +123,11 @@ void SetupDlg::InitOptionAndSourceFromRunOptions() {
 std::wstring SetupDlg::ProductNameW() const { return AnsiToWide(install_info_.product_name); }
 
 int SetupDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  ++paint_generation_;
+  // Painting changes nothing the picture shows; counting it would make every
+  // WM_PAINT (which text controls cause by drawing) start the next picture.
+  // The countdown's tick says itself what it changed (countdown_changed_).
+  const bool countdown_tick = message == WM_TIMER && wparam == kCountdownTimer;
+  if (message != WM_PAINT && message != WM_ERASEBKGND && !countdown_tick) ++paint_generation_;
   switch (message) {
     case WM_CLOSE:
       return OnClose();
@@ -222,6 +226,7 @@ void SetupDlg::OnCountdownTick() {
   const InstallCountdown::Tick tick = countdown_.OnTick();
   if (!tick.counted) return;
   countdown_label_->SetText(CountdownText(GetString(text_key::kAutoStartCountdown), tick.shown));
+  countdown_changed_ = true;
   if (!tick.fires) return;
   KillTimer(GetWindow(), kCountdownTimer);
   marks_.countdown_started = true;

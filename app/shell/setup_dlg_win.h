@@ -19,7 +19,8 @@
 // - the paint thread looks at the page every 10 ms on page 1 and every
 //   200 ms otherwise and paints it again when something it shows changed
 //   (PaintPage); the frame producer renders the installing animation and
-//   hands frames to the painter through a FrameHandOver;
+//   hands frames to the painter through a FrameHandOver, one at a time: it
+//   draws the next once the painter took the last (`frame_taken_`);
 // - the install thread runs DoInstall; the engine's threads call the event
 //   callback; the exit thread runs ExitWork; the uninstall thread runs the
 //   uninstall mode's removal (never together with the install thread).
@@ -36,6 +37,7 @@
 // dialog has ended the entry point calls JoinThreads (every thread the window
 // started has ended when it returns) and then destroys the object.
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -196,7 +198,10 @@ class SetupDlg : public CommonDlg {
   void RefreshDownloadFigures();
   void StartFrameProducer();
   void ProduceFrames();
-  void RenderProducerFrame(FrameBuffer* work);
+  bool WaitUntilFrameTaken();
+  void FrameTaken();
+  const FrameBuffer* RenderProducerFrame(FrameBuffer* work);
+  bool WindowShowsFrames() const;
   void ComposeOptionsPage(FrameBuffer* frame);
   void ComposeFailedPage(FrameBuffer* frame);
   void ComposeFinishedPage(FrameBuffer* frame);
@@ -208,6 +213,9 @@ class SetupDlg : public CommonDlg {
   void DrawControls(HDC dc, int page);
   void RecordDownloadFigures(const DownloadPageFigures& figures);
   bool PublishToWindow(const FrameBuffer& frame, int page);
+  bool RepublishLastPicture(const RECT* area);
+  bool RepaintCountdownArea();
+  bool BlitSurface(HDC window_dc, int rows, int page);
 
   // --- setup_install_win.cpp
   void StartInstallThread();
@@ -385,11 +393,20 @@ class SetupDlg : public CommonDlg {
   };
   PaintKey CurrentPaintKey() const;
   PaintKey last_paint_key_;  // under paint_mutex_
+  int published_rows_ = 0;   // under paint_mutex_: the rows of the last picture
   // Counts the changes the paint key cannot see: every message the window
   // receives (mouse, timers, commands) and every page layout change.
   std::atomic<uint64_t> paint_generation_{0};
+  // Set by the countdown's tick, which changes only the countdown label;
+  // the painter draws that label's area alone (RepaintCountdownArea).
+  std::atomic<bool> countdown_changed_{false};
   std::unique_ptr<FrameHandOver> hand_over_;
   std::unique_ptr<RippleAnimation> ripple_;  // producer thread
+  // Paces the producer: set when it hands a frame over, cleared (and
+  // `frame_taken_` notified) when the painter takes one.
+  std::mutex producer_mutex_;
+  std::condition_variable frame_taken_;
+  bool frame_pending_ = false;  // under producer_mutex_
   RingPlacement ring_placement_;  // set when the pictures are loaded
   PagePaintRects paint_rects_;
   std::atomic<bool> producer_started_{false};

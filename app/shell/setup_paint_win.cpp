@@ -74,11 +74,30 @@ class FrameSurface {
     height_ = height;
     return selection_->Selected();
   }
-  void CopyIn(const FrameBuffer& frame) {
+  // The top `rows` rows of `frame` (as wide as the surface, at most as
+  // tall): a window shorter than the surface never shows the rest.
+  void CopyIn(const FrameBuffer& frame, int32_t rows) {
     GdiFlush();  // GDI may still be drawing into the bits
-    std::memcpy(bits_, frame.pixels.data(), frame.pixels.size() * sizeof(Pixel));
+    rows = std::clamp(rows, 0, std::min(frame.height, height_));
+    std::memcpy(bits_, frame.pixels.data(), static_cast<std::size_t>(rows) * frame.width * sizeof(Pixel));
+  }
+  // The pixels of `area` (clipped to the frame and the surface) only.
+  void CopyArea(const FrameBuffer& frame, RECT area) {
+    GdiFlush();
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min<LONG>(area.right, std::min(frame.width, width_));
+    area.bottom = std::min<LONG>(area.bottom, std::min(frame.height, height_));
+    if (area.left >= area.right) return;
+    auto* bits = static_cast<Pixel*>(bits_);
+    for (LONG y = area.top; y < area.bottom; ++y) {
+      std::memcpy(bits + static_cast<std::size_t>(y) * width_ + area.left,
+                  &frame.pixels[static_cast<std::size_t>(y) * frame.width + area.left],
+                  static_cast<std::size_t>(area.right - area.left) * sizeof(Pixel));
+    }
   }
   HDC Dc() const { return memory_.get(); }
+  bool Ready() const { return selection_ != nullptr && selection_->Selected(); }
 
  private:
   ScopedMemoryDc memory_;
@@ -161,6 +180,12 @@ void SetupDlg::StartPaintThread() {
   paint_thread_ = std::thread([this] { PaintLoop(); });
 }
 
+// A minimised or hidden window shows nothing: its frames are not drawn.
+bool SetupDlg::WindowShowsFrames() const {
+  const HWND window = GetWindow();
+  return IsWindowVisible(window) != FALSE && IsIconic(window) == FALSE;
+}
+
 void SetupDlg::PaintLoop() {
   while (!closing_) {
     PaintPage(false);
@@ -170,9 +195,53 @@ void SetupDlg::PaintLoop() {
 
 void SetupDlg::OnPaint() {
   // WM_PAINT must validate the window even when the paint thread draws, and
-  // always gets a whole new picture (the window may have been uncovered).
+  // always gets a whole picture (the window may have been uncovered). The
+  // last finished picture is that picture while the page and its height
+  // are the same: composing again would draw the text controls again, whose
+  // drawing invalidates them on the window, which sends the next WM_PAINT.
+  // Only the part that needs it goes out again.
+  RECT update{};
+  const bool has_update = GetUpdateRect(GetWindow(), &update, FALSE) != FALSE;
   ValidateRect(GetWindow(), nullptr);
-  PaintPage(true);
+  if (!RepublishLastPicture(has_update ? &update : nullptr)) PaintPage(true);
+}
+
+bool SetupDlg::RepublishLastPicture(const RECT* area) {
+  if (closing_) return true;
+  std::lock_guard<std::mutex> lock(paint_mutex_);
+  FrameSurface& surface = Surface();
+  if (!surface.Ready() || last_paint_key_.page != page_ || last_paint_key_.panel_open != panel_open_) return false;
+  const HWND window = GetWindow();
+  ScopedWindowDc dc(GetDC(window), WindowDcTraits{window});
+  if (!dc.valid()) return false;
+  if (area != nullptr) IntersectClipRect(dc.get(), area->left, area->top, area->right, area->bottom);
+  return BlitSurface(dc.get(), published_rows_, last_paint_key_.page);
+}
+
+// The countdown's tick changes the label's text and nothing else: the
+// label's area of the last picture is made again from the composed page,
+// with the controls that reach into it, and only that area goes out.
+bool SetupDlg::RepaintCountdownArea() {
+  FrameSurface& surface = Surface();
+  if (!surface.Ready() || last_paint_key_.page != kPageOptions) return false;
+  RECT area = ToWinRect(countdown_label_->GetRect().Rect());
+  area.bottom = std::min<LONG>(area.bottom, published_rows_);
+  if (area.left >= area.right || area.top >= area.bottom) return true;
+  const HWND window = GetWindow();
+  ScopedWindowDc dc(GetDC(window), WindowDcTraits{window});
+  if (!dc.valid()) return false;
+  surface.CopyArea(display_, area);
+  const HDC memory = surface.Dc();
+  const int saved = SaveDC(memory);
+  IntersectClipRect(memory, area.left, area.top, area.right, area.bottom);
+  for (CommonCtrl* control : draw_list_) {
+    RECT overlap{};
+    const RECT rect = ToWinRect(control->GetRect().Rect());
+    if (control->IsVisible() && IntersectRect(&overlap, &rect, &area) != FALSE) control->Draw(memory);
+  }
+  RestoreDC(memory, saved);
+  IntersectClipRect(dc.get(), area.left, area.top, area.right, area.bottom);
+  return BlitSurface(dc.get(), published_rows_, kPageOptions);
 }
 
 SetupDlg::PaintKey SetupDlg::CurrentPaintKey() const {
@@ -200,21 +269,33 @@ void SetupDlg::PaintPage(bool forced) {
   bool new_frame = false;
   if (page == kPageWorking && key.download_done) {
     new_frame = hand_over_->Take(&animation_frame_);
+    if (new_frame) FrameTaken();
   } else if (page == kPageWorking) {
     RefreshDownloadFigures();
     key.figures_text = download_figures_.speed_text + "|" + download_figures_.percentage_text + "|" +
                        std::to_string(static_cast<int>(download_figures_.text)) +
                        (download_figures_.shows_figures ? "|1" : "|0");
   }
-  if (!forced && !new_frame && key == last_paint_key_) return;
+  if (!forced && !new_frame && key == last_paint_key_) {
+    if (countdown_changed_.exchange(false) && !RepaintCountdownArea()) countdown_changed_ = true;
+    return;
+  }
+  if (!forced && !WindowShowsFrames()) {
+    last_paint_key_ = PaintKey{};  // paint again once it shows
+    return;
+  }
   last_paint_key_ = key;
+  countdown_changed_ = false;  // a whole picture shows the label as it is
   switch (page) {
     case kPageOptions:
       ComposeOptionsPage(&display_);
       break;
     case kPageWorking:
       if (key.download_done) {
-        CopyPixels(&display_, animation_frame_, 0, 0);
+        // The producer's frames are finished pictures: they go to the
+        // window as they are, without a copy through the page's frame.
+        PublishToWindow(animation_frame_, page);
+        return;
       } else if (const BMData* background = PagePicture(kPicturePage)) {
         CopyPixels(&display_, background->Pixels(), 0, 0);
         const BMData* empty = PagePicture(kPictureRingEmpty);
@@ -257,9 +338,12 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page) {
   if (!dc.valid()) return false;
   RECT client{};
   GetClientRect(window, &client);
+  // One surface of the tallest page's size serves every frame, so a page
+  // change never makes a new one.
   FrameSurface& surface = Surface();
-  if (!surface.Prepare(dc.get(), frame.width, frame.height)) return false;
-  surface.CopyIn(frame);
+  if (!surface.Prepare(dc.get(), display_.width, display_.height)) return false;
+  const int height = std::min<int>(client.bottom, frame.height);
+  surface.CopyIn(frame, height);
   const HDC memory = surface.Dc();
   if (page == kPageWorking && !download_done_) {
     DrawDownloadTexts(memory);
@@ -269,15 +353,21 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page) {
     DrawFailedText(memory);
   }
   DrawControls(memory, page);
+  published_rows_ = height;
+  return BlitSurface(dc.get(), height, page);
+}
+
+// The finished picture in the surface onto the window's DC.
+bool SetupDlg::BlitSurface(HDC window_dc, int rows, int page) {
+  const HWND window = GetWindow();
   if (page == kPageOptions && panel_open_ && path_edit_ != nullptr) {
     // The native edit box paints itself: never overdraw it.
     RECT edit{};
     GetWindowRect(path_edit_, &edit);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&edit), 2);
-    ExcludeClipRect(dc.get(), edit.left, edit.top, edit.right, edit.bottom);
+    ExcludeClipRect(window_dc, edit.left, edit.top, edit.right, edit.bottom);
   }
-  const int height = std::min<int>(client.bottom, frame.height);
-  return BitBlt(dc.get(), 0, 0, frame.width, height, memory, 0, 0, SRCCOPY) != FALSE;
+  return BitBlt(window_dc, 0, 0, display_.width, rows, Surface().Dc(), 0, 0, SRCCOPY) != FALSE;
 }
 
 void SetupDlg::DrawControls(HDC dc, int page) {
@@ -362,6 +452,9 @@ void SetupDlg::StartFrameProducer() {
   producer_thread_ = std::thread([this] { ProduceFrames(); });
 }
 
+// The producer draws a frame only once the painter took the one before:
+// frames keep the painter's pace (a ring and the disc move once per frame)
+// without the producer polling the hand-over.
 void SetupDlg::ProduceFrames() {
   FrameBuffer work(kSetupGridWidth, kSetupGridHeight, 0xFFFFFFFF);
   while (!closing_) {
@@ -370,12 +463,37 @@ void SetupDlg::ProduceFrames() {
       std::this_thread::sleep_for(kProducerIdle);
       continue;
     }
-    RenderProducerFrame(&work);
-    hand_over_->Offer(work, [this] { return !closing_.load(); });
+    if (!WaitUntilFrameTaken()) continue;
+    const FrameBuffer* frame = RenderProducerFrame(&work);
+    if (frame == nullptr) continue;
+    {
+      std::lock_guard<std::mutex> lock(producer_mutex_);
+      frame_pending_ = true;
+    }
+    if (!hand_over_->Offer(*frame, [this] { return !closing_.load(); })) return;
   }
 }
 
-void SetupDlg::RenderProducerFrame(FrameBuffer* work) {
+bool SetupDlg::WaitUntilFrameTaken() {
+  std::unique_lock<std::mutex> lock(producer_mutex_);
+  // Bounded, so that a closing window or a page without frames is noticed.
+  frame_taken_.wait_for(lock, kProducerIdle, [this] { return !frame_pending_ || closing_; });
+  return !frame_pending_ && !closing_;
+}
+
+void SetupDlg::FrameTaken() {
+  {
+    std::lock_guard<std::mutex> lock(producer_mutex_);
+    frame_pending_ = false;
+  }
+  frame_taken_.notify_one();
+}
+
+// The frame to hand over, or none: a frame equal to the last one, or one
+// that a minimised or hidden window would not show, is not drawn; the
+// animation still advances at the painter's pace, so what shows next is
+// what would have shown.
+const FrameBuffer* SetupDlg::RenderProducerFrame(FrameBuffer* work) {
   const int mode = animation_mode_;
   if (mode == kAnimationPreparing) {
     if (const BMData* background = PagePicture(kPicturePage)) CopyPixels(work, background->Pixels(), 0, 0);
@@ -385,13 +503,15 @@ void SetupDlg::RenderProducerFrame(FrameBuffer* work) {
     install_progress_ = 0;
     // Stay here until the download is done and the mode changes.
     while (!closing_ && animation_mode_ == kAnimationPreparing) std::this_thread::sleep_for(kProducerIdle);
-    return;
+    return work;
   }
   if (mode == kAnimationInstalling) {
     ripple_->Advance(TickCountMs(), install_progress_);
-    ripple_->Render(work);
-    return;
+    if (WindowShowsFrames() && ripple_->Compose()) return &ripple_->Frame();
+    std::this_thread::sleep_for(kWorkingPageInterval);
+    return nullptr;
   }
   // Done: the finished page does not show producer frames.
   std::this_thread::sleep_for(kProducerIdle);
+  return nullptr;
 }

@@ -50,6 +50,11 @@ RippleAnimation::RippleAnimation(const SetupGeometry& geometry, const PixelImage
   FindEmblemRuns();
   // At most one ring per interval is alive, plus the one being started.
   rings_.reserve(static_cast<std::size_t>(kRingLifeMs / kRingIntervalMs + 2));
+  frame_ = FrameBuffer(width, height);
+  composed_colours_.assign(kColourSteps, kWhite);
+  // Each ring changes at most a band edge and a band colour per frame, the
+  // disc one more range; a table that changed everywhere is one range.
+  changed_.reserve(kColourSteps / 2 + 1);
   Reset();
 }
 
@@ -73,6 +78,7 @@ void RippleAnimation::Reset() {
   rings_.clear();
   disc_radius_ = 0;
   std::fill(colours_.begin(), colours_.end(), kWhite);
+  frame_current_ = false;
 }
 
 void RippleAnimation::Advance(int64_t now_ms, int32_t install_progress) {
@@ -138,20 +144,116 @@ void RippleAnimation::Render(FrameBuffer* frame) const {
   if (frame->width != geometry_.width || frame->height != geometry_.height) {
     *frame = FrameBuffer(geometry_.width, geometry_.height);
   }
-  // Row by row, and nothing is drawn twice: what lies wholly inside the
-  // disc gets only the background.
   for (int32_t y = 0; y < frame->height; ++y) {
-    Pixel* row = &frame->At(0, y);
-    const DiscRow disc = DiscColumns(y);
-    const ColumnSpan left{0, disc.inner.begin};
-    const ColumnSpan right{disc.inner.end, geometry_.width};
-    DrawRipples(y, left, row);
-    DrawRipples(y, right, row);
-    if (EmblemShown()) {
-      DrawEmblem(y, left, row);
-      DrawEmblem(y, right, row);
+    ComposeRow(y, ColumnSpan{0, geometry_.width}, DiscColumns(y), &frame->At(0, y));
+  }
+}
+
+// The columns `columns` of row y, each pixel exactly as a whole row would
+// have it, and nothing drawn twice: what lies wholly inside the disc gets
+// only the background. Every pixel is written from the tables and pictures
+// alone (the disc edge blends over the ripple drawn just before it), so
+// drawing a pixel again gives the same value.
+void RippleAnimation::ComposeRow(int32_t y, ColumnSpan columns, const DiscRow& disc, Pixel* row) const {
+  const ColumnSpan left{columns.begin, std::min(columns.end, disc.inner.begin)};
+  const ColumnSpan right{std::max(columns.begin, disc.inner.end), columns.end};
+  DrawRipples(y, left, row);
+  DrawRipples(y, right, row);
+  if (EmblemShown()) {
+    DrawEmblem(y, left, row);
+    DrawEmblem(y, right, row);
+  }
+  // The disc cut to the columns keeps inner within outer, so its two edge
+  // runs stay apart and no edge pixel is blended twice.
+  DiscRow cut;
+  cut.outer = ColumnSpan{std::max(disc.outer.begin, columns.begin), std::min(disc.outer.end, columns.end)};
+  if (cut.outer.begin >= cut.outer.end) return;
+  cut.inner.begin = std::clamp(disc.inner.begin, cut.outer.begin, cut.outer.end);
+  cut.inner.end = std::clamp(disc.inner.end, cut.inner.begin, cut.outer.end);
+  DrawDisc(y, cut, row);
+}
+
+bool RippleAnimation::Compose() {
+  if (!frame_current_ || EmblemShown() != composed_emblem_ || disc_radius_ < composed_disc_radius_) {
+    Render(&frame_);
+    RememberComposed();
+    return true;
+  }
+  FindChangedRanges();
+  if (changed_.empty()) return false;
+  ComposeChangedRanges();
+  RememberComposed();
+  return true;
+}
+
+void RippleAnimation::RememberComposed() {
+  std::copy(colours_.begin(), colours_.end(), composed_colours_.begin());
+  composed_disc_radius_ = disc_radius_;
+  composed_emblem_ = EmblemShown();
+  frame_current_ = true;
+}
+
+// A pixel takes colour entry s when s <= distance x steps_per_pixel < s + 1
+// (the last entry also takes everything farther), and the disc decides the
+// pixels less than its radius away (the edge blends the last pixel inside).
+// The ranges are widened by a pixel each way, so rounding never leaves a
+// changed pixel out; drawing an unchanged one again is harmless.
+void RippleAnimation::FindChangedRanges() {
+  changed_.clear();
+  if (steps_per_pixel_ <= 0) return;
+  constexpr double kMargin = 1;
+  constexpr double kBeyondAll = 1e9;
+  for (std::size_t step = 0; step < kColourSteps;) {
+    if (colours_[step] == composed_colours_[step]) {
+      ++step;
+      continue;
     }
-    DrawDisc(y, disc, row);
+    const std::size_t begin = step;
+    while (step < kColourSteps && colours_[step] != composed_colours_[step]) ++step;
+    const double outer = step == kColourSteps ? kBeyondAll : static_cast<double>(step) / steps_per_pixel_ + kMargin;
+    changed_.push_back(DistanceRange{static_cast<double>(begin) / steps_per_pixel_ - kMargin, outer});
+  }
+  if (disc_radius_ != composed_disc_radius_) {
+    changed_.push_back(DistanceRange{composed_disc_radius_ - 1 - kMargin, disc_radius_ + kMargin});
+  }
+  std::sort(changed_.begin(), changed_.end(),
+            [](const DistanceRange& a, const DistanceRange& b) { return a.inner < b.inner; });
+  std::size_t merged = 0;
+  for (const DistanceRange& range : changed_) {
+    if (merged > 0 && range.inner <= changed_[merged - 1].outer) {
+      changed_[merged - 1].outer = std::max(changed_[merged - 1].outer, range.outer);
+    } else {
+      changed_[merged++] = range;
+    }
+  }
+  changed_.resize(merged);
+}
+
+// Within row y the pixels between `inner` and `outer` from the centre lie in
+// at most two column runs, |x - centre_x| between the two half-chords.
+void RippleAnimation::ComposeChangedRanges() {
+  const double centre_x = geometry_.centre_x;
+  const int32_t width = geometry_.width;
+  const auto column = [width](double x) {
+    return static_cast<int32_t>(std::clamp(x, 0.0, static_cast<double>(width)));
+  };
+  for (int32_t y = 0; y < frame_.height; ++y) {
+    const double dy = std::abs(static_cast<double>(y - geometry_.centre_y));
+    const DiscRow disc = DiscColumns(y);
+    Pixel* row = &frame_.At(0, y);
+    for (const DistanceRange& range : changed_) {
+      if (range.outer < dy) continue;
+      const double outer = std::sqrt(range.outer * range.outer - dy * dy);
+      const double inner = range.inner > dy ? std::sqrt(range.inner * range.inner - dy * dy) : 0;
+      const ColumnSpan left{column(std::floor(centre_x - outer) - 1), column(std::ceil(centre_x - inner) + 2)};
+      const ColumnSpan right{column(std::floor(centre_x + inner) - 1), column(std::ceil(centre_x + outer) + 2)};
+      if (left.end >= right.begin) {
+        ComposeRow(y, ColumnSpan{left.begin, right.end}, disc, row);
+      } else {
+        ComposeRow(y, left, disc, row);
+        ComposeRow(y, right, disc, row);
+      }
+    }
   }
 }
 
@@ -192,10 +294,16 @@ void RippleAnimation::DrawEmblem(int32_t y, ColumnSpan columns, Pixel* row) cons
   // Emblem column i lands on frame column ring_x + i.
   const int32_t first = std::max(0, columns.begin) - geometry_.ring_x;
   const int32_t last = std::min(geometry_.width, columns.end) - geometry_.ring_x;  // exclusive
+  if (first >= last) return;
   const Pixel* source = &emblem_.pixels[static_cast<std::size_t>(j) * emblem_.width];
-  for (std::size_t k = emblem_row_runs_[j]; k < emblem_row_runs_[j + 1]; ++k) {
-    const int32_t begin = std::max(emblem_runs_[k].begin, first);
-    const int32_t end = std::min(emblem_runs_[k].end, last);
+  // The runs lie left to right: Compose draws short spans, so start at the
+  // first run that reaches into the span and stop past it.
+  const auto row_end = emblem_runs_.begin() + static_cast<std::ptrdiff_t>(emblem_row_runs_[j + 1]);
+  auto run = std::lower_bound(emblem_runs_.begin() + static_cast<std::ptrdiff_t>(emblem_row_runs_[j]), row_end, first,
+                              [](const ColumnSpan& span, int32_t column) { return span.end <= column; });
+  for (; run != row_end && run->begin < last; ++run) {
+    const int32_t begin = std::max(run->begin, first);
+    const int32_t end = std::min(run->end, last);
     if (begin >= end) continue;
     std::transform(source + begin, source + end, row + geometry_.ring_x + begin,
                    [](Pixel pixel) { return pixel & kColourBits; });

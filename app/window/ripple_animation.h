@@ -6,8 +6,12 @@
 //
 // A frame costs table lookups only: every pixel's distance from the centre
 // is computed once at construction, and each Advance turns the ring list
-// into a 4096-step colour table indexed by distance. No allocation happens
-// after construction (the first Render may size the caller's frame once).
+// into a 4096-step colour table indexed by distance. Compose goes further
+// and keeps its own frame, drawing again only the pixels whose colour entry
+// or disc coverage changed since the frame it holds: from one 10 ms frame
+// to the next that is a few thin circles, not the whole window. No
+// allocation happens after construction (the first Render may size the
+// caller's frame once).
 //
 // Threads: one thread (the frame producer) owns the object and calls every
 // member. The pictures it borrows are only read. Time is passed in as
@@ -65,6 +69,15 @@ class RippleAnimation {
   // how far they lie inside it. Missing pictures leave their part unpainted.
   void Render(FrameBuffer* frame) const;
 
+  // Brings the animation's own W x H frame up to the last Advance, pixel
+  // for pixel what Render would draw into a fresh frame, and answers
+  // whether any pixel changed. Only what changed is drawn: the distance
+  // bands whose colour entry changed and the ring between the disc's last
+  // and new radius. The first Compose, and the first after Reset, a
+  // shrinking disc or the emblem's end, draw the whole frame.
+  bool Compose();
+  const FrameBuffer& Frame() const { return frame_; }
+
   const std::vector<RippleRing>& Rings() const { return rings_; }
   double DiscRadius() const { return disc_radius_; }
   bool EmblemShown() const { return disc_radius_ < geometry_.picture_radius; }
@@ -90,6 +103,17 @@ class RippleAnimation {
   };
   DiscRow DiscColumns(int32_t y) const;
 
+  // Distances from the centre, [inner, outer], whose pixels may differ from
+  // the frame Compose holds.
+  struct DistanceRange {
+    double inner = 0;
+    double outer = 0;
+  };
+  void RememberComposed();
+  void FindChangedRanges();
+  void ComposeChangedRanges();
+  void ComposeRow(int32_t y, ColumnSpan columns, const DiscRow& disc, Pixel* row) const;
+
   void FindEmblemRuns();
 
   void DrawRipples(int32_t y, ColumnSpan columns, Pixel* row) const;
@@ -110,4 +134,12 @@ class RippleAnimation {
   std::vector<std::size_t> emblem_row_runs_;
   std::vector<RippleRing> rings_;  // oldest (largest) first
   double disc_radius_ = 0;
+
+  // Compose's frame and the state it shows.
+  FrameBuffer frame_;
+  bool frame_current_ = false;  // false: the next Compose draws everything
+  std::vector<Pixel> composed_colours_;  // the colour table frame_ was drawn with
+  double composed_disc_radius_ = 0;
+  bool composed_emblem_ = false;
+  std::vector<DistanceRange> changed_;  // reused by every Compose
 };

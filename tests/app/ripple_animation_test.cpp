@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -259,6 +261,94 @@ TEST_F(RippleAnimationTest, MissingPicturesLeaveOnlyTheRipples) {
   EXPECT_EQ(FromCentre(-10, 0), kPurple);
   EXPECT_EQ(FromCentre(10, 0), kOneRing);
   EXPECT_EQ(FromCentre(-10, 10), kOneRing);
+}
+
+// Compose draws only what changed in a frame it keeps; over whole runs of
+// frames it must stay equal, pixel for pixel, to a full Render. A step of
+// the sequence names what it exercises: steady 10 ms frames, a disc growing
+// across the emblem's end, a clock that jumps or goes back, a shrinking
+// disc, a Reset.
+struct ComposeStep {
+  const char* what;
+  int64_t advance_ms;  // per frame; negative goes back
+  int frames;
+  int32_t progress;
+  bool reset_first;
+};
+
+class RippleComposeTest : public RippleAnimationTest {
+ protected:
+  // A background whose every pixel differs from its neighbours, so a disc
+  // edge drawn from the wrong pixel or blended twice shows.
+  static PixelImage TexturedBackground() {
+    PixelImage picture(622, 405);
+    for (int32_t y = 0; y < picture.height; ++y) {
+      for (int32_t x = 0; x < picture.width; ++x) {
+        picture.At(x, y) = MakePixel(static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5),
+                                     static_cast<uint8_t>(x + y));
+      }
+    }
+    return picture;
+  }
+
+  // Where Compose's frame first differs from a full Render, or "".
+  static std::string FirstDifference(const FrameBuffer& composed, const FrameBuffer& full) {
+    if (composed.width != full.width || composed.height != full.height) return "frame sizes differ";
+    for (int32_t y = 0; y < full.height; ++y) {
+      for (int32_t x = 0; x < full.width; ++x) {
+        if (composed.At(x, y) != full.At(x, y)) {
+          char text[96];
+          std::snprintf(text, sizeof(text), "pixel (%d, %d): composed %08X, full %08X", x, y,
+                        static_cast<unsigned>(composed.At(x, y)), static_cast<unsigned>(full.At(x, y)));
+          return text;
+        }
+      }
+    }
+    return "";
+  }
+};
+
+TEST_F(RippleComposeTest, ComposedFramesEqualFullRendersThroughARun) {
+  const PixelImage background = TexturedBackground();
+  RippleAnimation animation(geometry_, emblem_, background);
+  const ComposeStep steps[] = {
+      {"rings start and spread, the disc at its start size", 10, 150, 0, false},
+      {"the disc grows a pixel per frame while rings fade", 10, 400, 350, false},
+      {"the clock jumps past a ring's life", 1900, 3, 350, false},
+      {"irregular frames", 37, 40, 420, false},
+      {"the clock goes back", -500, 2, 420, false},
+      {"the disc shrinks at once", 10, 5, 100, false},
+      {"the disc grows past the emblem's end", 10, 420, 1000, false},
+      {"the same time again", 0, 3, 1000, false},
+      {"after a Reset", 10, 120, 600, true},
+  };
+  int64_t now = 1000;
+  FrameBuffer full;
+  for (const ComposeStep& step : steps) {
+    if (step.reset_first) animation.Reset();
+    for (int frame = 0; frame < step.frames; ++frame) {
+      now += step.advance_ms;
+      animation.Advance(now, step.progress);
+      animation.Compose();
+      animation.Render(&full);
+      const std::string difference = FirstDifference(animation.Frame(), full);
+      ASSERT_EQ(difference, "") << step.what << ", frame " << frame << " (t = " << now << " ms)";
+    }
+  }
+}
+
+TEST_F(RippleComposeTest, ComposeSaysWhetherAnythingChanged) {
+  RippleAnimation animation(geometry_, emblem_, background_);
+  AdvanceFrames(&animation, 20, 0, 0);  // the disc reaches its start size
+  EXPECT_TRUE(animation.Compose()) << "the first frame is drawn whole";
+  EXPECT_FALSE(animation.Compose()) << "nothing advanced";
+  animation.Advance(0, 0);  // the same time again, the disc at its size
+  EXPECT_FALSE(animation.Compose());
+  animation.Advance(10, 0);  // the ring moves
+  EXPECT_TRUE(animation.Compose());
+  animation.Reset();
+  animation.Advance(20, 0);
+  EXPECT_TRUE(animation.Compose()) << "a Reset draws the frame again";
 }
 
 }  // namespace
