@@ -1,5 +1,5 @@
-# Every target only calls a script in scripts/; each script runs scripts/bootstrap first.
-.PHONY: demo test bench build clean
+# Every target only calls a script (scripts/, bench/window-cpu); each runs scripts/bootstrap first.
+.PHONY: demo test bench bench-window build clean
 
 demo:
 	bash scripts/demo
@@ -9,6 +9,9 @@ test:
 
 bench:
 	bash scripts/bench
+
+bench-window:
+	bash bench/window-cpu
 
 build:
 	bash scripts/build
