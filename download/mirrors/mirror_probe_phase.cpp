@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -38,8 +39,8 @@ class ProbePhase {
   void ProbeAsMirror(const std::string& url, const ProbeScope& scope, SlotProbe& probe);
   SlotRole RoleOf(size_t slot);
   bool AllDone() const;
-  bool AnyMirrorQualified() const;
-  void WaitForAll(Clock::time_point deadline, const std::atomic<bool>* stop);
+  bool Qualifies(const SlotProbe& probe) const;
+  void WaitForAll(Clock::time_point start, Clock::time_point deadline, const std::atomic<bool>* stop);
   void EndPhase();
 
   const DownloadJob& job_;
@@ -55,6 +56,7 @@ class ProbePhase {
   std::condition_variable slot_done_;
   std::vector<SlotProbe> results_;  // guarded by mutex_
   std::vector<bool> done_;          // guarded by mutex_; slots without a URL start done
+  std::optional<Clock::time_point> first_qualified_;  // guarded by mutex_
 };
 
 ProbePhase::ProbePhase(const DownloadJob& job, const CdnIdentity& cdn, IMirrorProber& prober)
@@ -63,9 +65,10 @@ ProbePhase::ProbePhase(const DownloadJob& job, const CdnIdentity& cdn, IMirrorPr
 }
 
 std::vector<SlotProbe> ProbePhase::Run(const ProbePhaseLimits& limits, const std::atomic<bool>* stop) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.phase_ms);
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + std::chrono::milliseconds(limits.phase_ms);
   if (StartWorkers(std::min(limits.threads, ValidSlots())) > 0) {
-    WaitForAll(deadline, stop);
+    WaitForAll(start, deadline, stop);
   } else {
     // No thread: the slots one after the other, as the check always could,
     // bounded by the requests' own time-outs (the phase flag stays clear).
@@ -122,6 +125,7 @@ void ProbePhase::ProbeSlot(size_t slot, const std::atomic<bool>* stop) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!first_qualified_ && Qualifies(probe)) first_qualified_ = Clock::now();
     results_[slot] = std::move(probe);
     done_[slot] = true;
   }
@@ -161,28 +165,26 @@ bool ProbePhase::AllDone() const {
   return std::all_of(done_.begin(), done_.end(), [](bool done) { return done; });
 }
 
-// Under the mutex: a finished probe that makes its slot a mirror the
-// download can use.
-bool ProbePhase::AnyMirrorQualified() const {
-  for (size_t slot = 0; slot < results_.size(); ++slot) {
-    const SlotProbe& probe = results_[slot];
-    if (done_[slot] && probe.role == SlotRole::Mirror && probe.ping.answered &&
-        ReportedSizeMatches(probe.reported_size, job_.file_size) && probe.not_full) {
-      return true;
-    }
-  }
-  return false;
+// A finished probe that makes its slot a mirror the download can use.
+bool ProbePhase::Qualifies(const SlotProbe& probe) const {
+  return probe.role == SlotRole::Mirror && probe.ping.answered &&
+         ReportedSizeMatches(probe.reported_size, job_.file_size) && probe.not_full;
 }
 
-// The phase's time ends the wait only once some mirror has qualified: on a
-// slow or distant line where no mirror has answered every probe by then,
-// cutting them all would leave the download without mirrors, so the probes
-// go on, bounded by their requests' own time-outs.
-void ProbePhase::WaitForAll(Clock::time_point deadline, const std::atomic<bool>* stop) {
+// The phase's time ends the wait only once some mirror has qualified, and
+// the others get at least twice as long as that first one took: on a slow or
+// distant line where no mirror has answered every probe by the phase's time,
+// cutting them would leave the download without mirrors, and mirrors that
+// answer about as fast as the first are not cut a moment before they finish.
+// Mirrors that never answer still end at their requests' own time-outs.
+void ProbePhase::WaitForAll(Clock::time_point start, Clock::time_point deadline, const std::atomic<bool>* stop) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!AllDone() && !Stopped(stop)) {
     const Clock::time_point now = Clock::now();
-    if (now >= deadline && AnyMirrorQualified()) return;
+    if (first_qualified_) {
+      const Clock::time_point end = std::max(deadline, start + 2 * (*first_qualified_ - start));
+      if (now >= end) return;
+    }
     const auto left = now < deadline ? std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
                                      : std::chrono::milliseconds(0);
     slot_done_.wait_for(lock, std::min(left + std::chrono::milliseconds(1), kStopPoll));

@@ -6,13 +6,15 @@
 // Probed one after the other, every mirror that accepts connections and then
 // says nothing costs the check its full time-outs, and on distant mirrors
 // every request costs a round trip in series. Here a small pool of threads
-// (one per manifest slot at most) takes the slots in manifest order; when the
-// phase's time is up and at least one mirror has qualified, or the caller's
-// stop flag is set, the requests still running are cut short, so a mirror
-// that has not answered by then counts as not answering (its ping
-// unanswered, its size unknown, its status page "error"). While no mirror has
-// qualified the probes go on past the phase's time, bounded by their own
-// time-outs, so a slow line still gets its mirrors. The decisions and the log lines are left to the caller, who walks
+// (one per manifest slot at most) takes the slots in manifest order. The
+// phase ends when every probe is done, when the caller's stop flag is set,
+// or once a mirror has qualified and both the phase's time and twice the
+// time that first mirror took have passed; the requests still running are
+// then cut short, so a mirror that has not answered by then counts as not
+// answering (its ping unanswered, its size unknown, its status page
+// "error"). While no mirror has qualified the probes go on past the phase's
+// time, bounded by their own time-outs, so a slow line still gets its
+// mirrors. The decisions and the log lines are left to the caller, who walks
 // the slots in manifest order afterwards (mirror_check.h), so the check's
 // results and log read as if the probes had run one after the other.
 //

@@ -479,7 +479,8 @@ TEST(MirrorCheckConcurrencyTest, MirrorsUnansweredWhenThePhaseEndsCountAsNotAnsw
 
 // On a slow line no mirror may have answered every probe when the phase's
 // time is up: they are waited for rather than all cut, which would leave the
-// download without mirrors.
+// download without mirrors; and the mirrors as slow as the first one that
+// qualifies are not cut a moment before they finish.
 TEST(MirrorCheckConcurrencyTest, ThePhaseWaitsOnWhileNoMirrorHasQualified) {
   std::vector<FakeMirror> mirrors = {Good(2, 30), Good(3, 10), GoodCdn()};
   for (FakeMirror& mirror : mirrors) mirror.delay_ms = 400;
