@@ -2,7 +2,8 @@
 // farm, a target that is already complete, Stop in the middle, a file that
 // cannot be read back at the completion check, a start from inside the
 // event callback, the end decided once, destruction with a stalled mirror,
-// and the manifest-URL route (attempts, size bound, schemes).
+// the manifest-URL route (attempts, size bound, schemes), and Try Again on a
+// file an earlier attempt left (more holes than transfers included).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
