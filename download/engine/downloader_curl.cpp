@@ -51,6 +51,7 @@ void DownloaderCurl::Reset() {
   transfer_error_.store(0);
   repair_budget_.Reset(settings_.repair_limits);
   waiting_repairs_.clear();
+  DropWaitingRanges();
   std::lock_guard<std::mutex> lock(info_mutex_);
   last_fail_link_.clear();
   repair_link_.clear();

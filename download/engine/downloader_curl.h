@@ -8,9 +8,11 @@
 //   Idle --start--> Loading (manifest thread: load, chunk-count check,
 //        mirror check, file)
 //        --> Transferring (one worker per range, the dispatcher thread;
-//            every worker runs the completion check when its transfer
-//            returns: it hashes the file and, on what the hash pass
-//            found, ends the download or queues repairs)
+//            a retry's ranges beyond the transfer count wait for a
+//            transfer to return; every worker runs the completion check
+//            when its transfer returns: once no range runs or waits, it
+//            hashes the file and, on what the hash pass found, ends the
+//            download or queues repairs)
 //        --> Repairing (repairs queued, at most as many at once as the
 //            download has ranges)
 //        --> exactly one end: Finished (state 5, event 5) or Failed
@@ -34,10 +36,10 @@
 // before that thread begins cancels the reservation.
 //
 // Locks, always taken in this order: the file mutex "Download_File" (every
-// write, the counters, the completion check, the repair queue), then the
-// event gate (a sent event, the Stop move). The lifecycle's lock, the item
-// table, the information lock and the thread group are leaves: nothing else
-// is taken while they are held.
+// write, the counters, the completion check, the waiting ranges and
+// repairs), then the event gate (a sent event, the Stop move). The
+// lifecycle's lock, the item table, the information lock and the thread
+// group are leaves: nothing else is taken while they are held.
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -108,6 +110,18 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   HResult BeginDownloadItem(const DownloadItemPtr& item);
   bool OpenPackageFile(const std::wstring& target_path);
   bool OpenKeepingVerifiedChunks(const std::wstring& target_path);
+  // Under the file mutex: starts waiting ranges while fewer connections are
+  // busy than the download has transfers; `returned` (may be empty) is the
+  // transfer whose return freed one.
+  void StartWaitingRanges(const DownloadItemPtr& returned);
+  // Starts the first waiting range on `url`.
+  void StartWaitingRange(const std::string& url);
+  size_t BusyConnections() const;
+  // The mirror a waiting range starts on: that of the transfer which just
+  // finished its own range, else the fastest, else the best the check chose.
+  std::string WaitingRangeUrl(const DownloadItemPtr& returned);
+  // Under the file mutex, or with no other engine thread running.
+  void DropWaitingRanges();
 
   // Verification and repair (downloader_verify.cpp), under the file mutex.
   void CheckFinish(const DownloadItemPtr& item);
@@ -120,6 +134,8 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   void StartWaitingRepairs();
   size_t RunningRepairs() const;
   HResult RepairData(uint64_t chunk);
+  // On the dispatcher thread, before a pass (takes the file mutex).
+  void StartRangesFreedByDispatch();
 
   // Lifecycle (downloader_curl.cpp).
   void Reset();
@@ -194,6 +210,14 @@ class DownloaderCurl final : public IDownloader, private ITransferOwner, private
   // Damaged chunks waiting for a free connection; under file_mutex_ (and
   // cleared by Reset, when no other engine thread runs).
   std::deque<uint64_t> waiting_repairs_;
+  // A retry's ranges beyond the transfer count, waiting for a free
+  // connection; under file_mutex_ once the workers run (filled by the begin
+  // step before the first starts, cleared by Reset). A stopped or ended
+  // download drops them at the next look (StartWaitingRanges), so none
+  // starts. `ranges_waiting_` is their count, for the dispatcher's look
+  // without the lock.
+  std::deque<ByteRange> waiting_ranges_;
+  std::atomic<size_t> ranges_waiting_{0};
 
   // Texts and lists read by the window while engine threads change them.
   mutable std::mutex info_mutex_;

@@ -156,17 +156,25 @@ HResult DownloaderCurl::InitDownload() {
   // A Stop that came during the check holds: nothing is started.
   if (!lifecycle_.StartTransfers()) return kE_ABORT;
 
-  // Every item exists before the first worker starts: a worker that returns
-  // early must not find the table incomplete and verify a half-made file.
+  // Every item exists, and every range beyond the transfer count is queued,
+  // before the first worker starts: a worker that returns early must find
+  // neither incomplete, or it would verify a half-made file.
   const std::vector<ByteRange> ranges =
       missing_ ? PlanRangesOver(*missing_, count, settings_.dispatch_timing.smallest_split / 2)
                : PlanRanges(file_size_.load(), count);
   downloaded_.store(kept_bytes_);
   resumed_.store(kept_bytes_);
   const uint32_t now = TickCountMs();
+  const size_t started = std::min(ranges.size(), count);
   std::vector<DownloadItemPtr> planned;
-  for (size_t i = 0; i < ranges.size(); ++i) {
+  for (size_t i = 0; i < started; ++i) {
     planned.push_back(items_.Add(mirrors[i % mirrors.size()].url, ranges[i].first, ranges[i].last, now));
+  }
+  waiting_ranges_.assign(ranges.begin() + static_cast<std::ptrdiff_t>(started), ranges.end());
+  ranges_waiting_.store(waiting_ranges_.size());
+  if (!waiting_ranges_.empty()) {
+    LogPrintf("Download_InitDownload : %d ranges wait for a free connection.\n",
+              static_cast<int>(waiting_ranges_.size()));
   }
   for (const DownloadItemPtr& item : planned) BeginDownloadItem(item);
 
@@ -181,6 +189,58 @@ HResult DownloaderCurl::InitDownload() {
   }
   if (planned.empty()) CheckFinish(nullptr);  // an empty package: nothing to fetch, only to check
   return kS_OK;
+}
+
+// A retry may find more holes than the download has transfers. Each is a
+// range of its own (joined with a neighbour, the verified bytes between them
+// would be fetched again), and those beyond the transfer count take the
+// connection a returning transfer frees, so no more are open than a fresh
+// download opens. A failed range that the dispatcher has still to hand over
+// keeps its connection: its replacement takes it.
+void DownloaderCurl::StartWaitingRanges(const DownloadItemPtr& returned) {
+  if (waiting_ranges_.empty()) return;
+  const size_t limit = static_cast<size_t>(std::max<int32_t>(1, item_count_.load()));
+  DownloadItemPtr freed = returned;
+  for (size_t busy = BusyConnections(); busy < limit && !waiting_ranges_.empty() && lifecycle_.Transferring();
+       ++busy) {
+    StartWaitingRange(WaitingRangeUrl(freed));
+    freed.reset();  // its mirror's connection is taken now
+  }
+  // A stopped or ended download (a refused thread ends it too) starts none.
+  if (!lifecycle_.Transferring()) DropWaitingRanges();
+}
+
+void DownloaderCurl::StartWaitingRange(const std::string& url) {
+  const ByteRange range = waiting_ranges_.front();
+  waiting_ranges_.pop_front();
+  ranges_waiting_.store(waiting_ranges_.size());
+  const DownloadItemPtr item = items_.Add(url, range.first, range.last, TickCountMs());
+  LogPrintf("Download_StartWaitingRange : start(%llu), end(%llu), ID(%d), %d still wait.\n",
+            static_cast<unsigned long long>(range.first), static_cast<unsigned long long>(range.last), item->id,
+            static_cast<int>(waiting_ranges_.size()));
+  BeginDownloadItem(item);
+}
+
+size_t DownloaderCurl::BusyConnections() const {
+  size_t busy = 0;
+  for (const DownloadItemPtr& item : items_.Items()) {
+    const bool awaits_hand_over = item->status.load() == E_Status_Fail && item->current.load() < item->end.load() + 1;
+    if (item->transfer_running.load() || awaits_hand_over) ++busy;
+  }
+  return busy;
+}
+
+std::string DownloaderCurl::WaitingRangeUrl(const DownloadItemPtr& returned) {
+  if (returned && returned->status.load() == E_Status_Succeed) return returned->url;
+  const std::string fastest = BestUrlAvoiding({});
+  if (!fastest.empty()) return fastest;
+  const std::vector<UrlCfg> mirrors = GetUrlCfg();
+  return mirrors.empty() ? std::string() : mirrors.front().url;
+}
+
+void DownloaderCurl::DropWaitingRanges() {
+  waiting_ranges_.clear();
+  ranges_waiting_.store(0);
 }
 
 HResult DownloaderCurl::BeginDownloadItem(const DownloadItemPtr& item) {

@@ -12,7 +12,9 @@ void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
   AutoMutex lock(file_mutex_);
   if (FileMutexTimedOut(lock)) return;
   if (item) SendEvent(DownloadEvent::ItemReturned, static_cast<uint64_t>(item->id), 0);
-  // A returned transfer frees a connection for a repair that waits.
+  // A returned transfer frees a connection for a range or a repair that
+  // waits; started before the check below, so that check sees it running.
+  StartWaitingRanges(item);
   StartWaitingRepairs();
   int32_t running_id = -1;
   if (items_.AnyTransferRunning(&running_id)) {
@@ -26,6 +28,11 @@ void DownloaderCurl::CheckFinish(const DownloadItemPtr& item) {
   // very bytes it is about to fetch.
   if (items_.AnyIncompleteFailure(&running_id)) {
     LogPrintf("Download_CheckFinish : wait for dispatch (%d).\n", running_id);
+    return;
+  }
+  // Likewise the bytes of a range that waits for a connection.
+  if (!waiting_ranges_.empty()) {
+    LogPrintf("Download_CheckFinish : %d ranges wait.\n", static_cast<int>(waiting_ranges_.size()));
     return;
   }
   ActOnHashCheck(CheckHash());
@@ -163,6 +170,19 @@ void DownloaderCurl::BeforePass() {
     LogPrintf("Download_Dispatch : repair time is up.\n");
     FailDownload(DownloadError::RepairFailError);
   }
+  StartRangesFreedByDispatch();
+}
+
+// A failed range keeps its connection until the dispatcher settles it
+// (hands it over, retries it on its own mirror after a pause, or gives up),
+// and only a returning transfer passes a connection on: each pass looks
+// again, so no range is left waiting once nothing is left to return. The
+// lock is taken only when a range waits (a hash pass holds it for long).
+void DownloaderCurl::StartRangesFreedByDispatch() {
+  if (ranges_waiting_.load() == 0) return;
+  AutoMutex lock(file_mutex_);
+  if (FileMutexTimedOut(lock)) return;
+  StartWaitingRanges(nullptr);
 }
 
 // After the dispatcher's loop: a download that gave up (neither ended nor

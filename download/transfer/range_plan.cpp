@@ -34,16 +34,6 @@ uint64_t Length(const ByteRange& range) { return range.last - range.first + 1; }
 }  // namespace
 
 std::vector<ByteRange> PlanRangesOver(std::vector<ByteRange> missing, size_t count, uint64_t smallest) {
-  if (count == 0) return missing;
-  while (missing.size() > count) {
-    // Join the two neighbours with the smallest gap between them.
-    size_t join = 0;
-    for (size_t i = 1; i + 1 < missing.size(); ++i) {
-      if (missing[i + 1].first - missing[i].last < missing[join + 1].first - missing[join].last) join = i;
-    }
-    missing[join].last = missing[join + 1].last;
-    missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(join) + 1);
-  }
   while (!missing.empty() && missing.size() < count) {
     size_t largest = 0;
     for (size_t i = 1; i < missing.size(); ++i) {

@@ -18,13 +18,14 @@ struct ByteRange {
 // per byte; an empty file gets none.
 std::vector<ByteRange> PlanRanges(uint64_t file_size, size_t count);
 
+// The ranges a new attempt fetches over `missing` (sorted, disjoint spans):
+// every span a range of its own, however many there are, since joining two
+// would fetch the kept bytes between them again (the caller starts `count`
+// and keeps the rest waiting for a connection); fewer spans than `count` are
+// split, the largest first, while a half stays at least `smallest` bytes long.
+std::vector<ByteRange> PlanRangesOver(std::vector<ByteRange> missing, size_t count, uint64_t smallest);
+
 // How many of `size` bytes arriving for position `current` still fit a range
 // that ends at `last` (inclusive): all, the part up to last + 1, or none when
 // the range is already full (it may have been shortened meanwhile).
-// `count` ranges (or fewer) covering every byte of `missing` (sorted,
-// disjoint spans): more spans than `count` are joined with their nearest
-// neighbour (fetching the kept bytes between them again), fewer are split,
-// the largest first, while a half stays at least `smallest` bytes long.
-std::vector<ByteRange> PlanRangesOver(std::vector<ByteRange> missing, size_t count, uint64_t smallest);
-
 size_t BytesThatFit(uint64_t current, uint64_t last, size_t size);

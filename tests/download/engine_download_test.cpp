@@ -2,14 +2,17 @@
 // farm, a target that is already complete, Stop in the middle, a file that
 // cannot be read back at the completion check, a start from inside the
 // event callback, the end decided once, destruction with a stalled mirror,
-// and the manifest-URL route (attempts, size bound, schemes).
+// the manifest-URL route (attempts, size bound, schemes), and Try Again on a
+// file an earlier attempt left (more holes than transfers included).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +46,8 @@ constexpr int kDestroyBlock = 59;
 constexpr int kManifestAttemptBlocks = 60;  // 60-61, one per case
 constexpr int kManifestSizeBlock = 62;
 constexpr int kTryAgainBlock = 64;
+constexpr int kManyHolesBlocks = 86;  // 86-87, one per case
+constexpr int kStopWhileWaitingBlock = 88;
 
 std::unique_ptr<IDownloader> MakeEngine(const std::string& cdn_marker, EventLog* events) {
   DownloaderSettings settings;
@@ -515,6 +520,151 @@ TEST(EngineDownload, TryAgainKeepsTheChunksThatAlreadyMatch) {
     EXPECT_GE(static_cast<double>(fetched), c.fetched_low * kChunk);
     EXPECT_LE(static_cast<double>(fetched), c.fetched_high * kChunk);  // not what was kept
   }
+}
+
+// Try Again after an attempt that was interrupted all over the file (its
+// hand-overs and splits leave a hole in many chunks): more holes than the
+// download has transfers. Each hole is a range of its own, so no byte of a
+// chunk that verified is asked for again, and the ranges beyond the transfer
+// count wait for a free connection instead of opening more.
+constexpr uint64_t kHoleChunk = testfarm::PackageFile::kChunkSize;
+constexpr size_t kHoles = 14;             // five mirrors carry ten transfers
+constexpr uint64_t kHoleLength = 100000;  // too short for the dispatcher to split
+constexpr size_t kTransfers = 10;
+
+using Span = std::pair<uint64_t, uint64_t>;  // first, last
+
+testfarm::MirrorFarmOptions ManyHolesFarm() {
+  testfarm::MirrorFarmOptions options;
+  options.package_size = (2 * kHoles + 1) * kHoleChunk + 321;
+  // Slow enough that the first ranges still run when the others are due.
+  for (auto& slot : options.slots) slot.limit_rate = 50 * 1024;
+  return options;
+}
+
+// The package with a hole of zeros inside each odd chunk; the even chunks
+// between them stay intact. Returns the holes.
+std::vector<Span> WriteHoledPackage(const testfarm::MirrorFarm& farm, const std::string& target) {
+  std::filesystem::copy_file(farm.Package().Path(), target);
+  std::vector<Span> holes;
+  std::fstream file(target, std::ios::binary | std::ios::in | std::ios::out);
+  const std::string zeros(kHoleLength, '\0');
+  for (size_t i = 0; i < kHoles; ++i) {
+    const uint64_t first = (2 * i + 1) * kHoleChunk + 200000 + i * 1000;
+    holes.emplace_back(first, first + kHoleLength - 1);
+    file.seekp(static_cast<std::streamoff>(first));
+    file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  }
+  return holes;
+}
+
+// The package ranges the farm was asked for.
+std::vector<Span> RequestedRanges(const testfarm::MirrorFarm& farm, uint64_t* body_bytes) {
+  std::vector<Span> ranges;
+  *body_bytes = 0;
+  for (int slot = 0; slot < testfarm::MirrorFarm::kMirrorCount; ++slot) {
+    for (const testfarm::RequestRecord& request : farm.Requests(slot)) {
+      if (request.method != "GET" || request.path.rfind("/download/", 0) != 0) continue;
+      unsigned long long first = 0, last = 0;
+      EXPECT_EQ(std::sscanf(request.range.c_str(), "bytes=%llu-%llu", &first, &last), 2) << request.range;
+      ranges.emplace_back(first, last);
+      *body_bytes += request.body_bytes;
+    }
+  }
+  return ranges;
+}
+
+bool InsideOneOf(const std::vector<Span>& holes, const Span& range) {
+  return std::any_of(holes.begin(), holes.end(),
+                     [&](const Span& hole) { return range.first >= hole.first && range.second <= hole.second; });
+}
+
+size_t RunningTransfers(const IDownloader& engine) {
+  const std::vector<DownloadItemInfo> items = ItemsOf(engine);
+  return static_cast<size_t>(
+      std::count_if(items.begin(), items.end(), [](const DownloadItemInfo& item) { return item.transfer_running; }));
+}
+
+struct ManyHolesCase {
+  const char* name;
+  // Slot 0's first ranges drop part-way: their rests are handed over while
+  // other ranges still wait.
+  bool first_mirror_drops;
+};
+
+TEST(EngineDownload, TryAgainWithMoreHolesThanTransfersFetchesOnlyTheHoles) {
+  const std::vector<ManyHolesCase> cases = {{"healthy farm", false}, {"a mirror drops its first ranges", true}};
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const ManyHolesCase& c = cases[k];
+    SCOPED_TRACE(c.name);
+    testfarm::MirrorFarmOptions options = ManyHolesFarm();
+    if (c.first_mirror_drops) {
+      options.slots[0].kind = testfarm::FarmSlot::Kind::Fault;
+      options.slots[0].fault.drop_after = 40000;
+      options.slots[0].fault.fault_times = 2;
+    }
+    testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kManyHolesBlocks + static_cast<int>(k)), options);
+    testfarm::ScratchDir scratch("engine-many-holes");
+    const std::string target = scratch.File("package.exe");
+    const std::vector<Span> holes = WriteHoledPackage(farm, target);
+
+    EventLog events;
+    auto engine = MakeEngine(farm.CdnMarker(), &events);
+    const std::string manifest = ManifestFor(farm);
+    ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
+    // Polled: a look may miss a peak, but never sees more than there were.
+    size_t most_running = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (events.EndCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+      most_running = std::max(most_running, RunningTransfers(*engine));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const int32_t size = static_cast<int32_t>(farm.Package().Size());
+    ExpectEnd(*engine, events.WaitForEnd(), {5, size, size}, DownloadState::Finished, "NoError");
+    EXPECT_EQ(FileMd5(target), farm.Package().Md5());
+    EXPECT_LE(most_running, kTransfers);
+
+    uint64_t fetched = 0;
+    for (const Span& range : RequestedRanges(farm, &fetched)) {
+      EXPECT_TRUE(InsideOneOf(holes, range)) << range.first << "-" << range.second << " asks for bytes that verified";
+    }
+    EXPECT_EQ(fetched, kHoles * kHoleLength);  // every hole once
+    if (c.first_mirror_drops) {
+      const std::vector<testfarm::RequestRecord> dropping = farm.Requests(0);
+      EXPECT_TRUE(std::any_of(dropping.begin(), dropping.end(), [](const testfarm::RequestRecord& request) {
+        return request.method == "GET" && request.body_bytes == 40000;
+      })) << "no range dropped";
+    }
+  }
+}
+
+// A Stop while ranges wait for a connection starts none of them.
+TEST(EngineDownload, StopWhileRangesWaitStartsNoneOfThem) {
+  testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kStopWhileWaitingBlock), ManyHolesFarm());
+  testfarm::ScratchDir scratch("engine-stop-waiting");
+  const std::string target = scratch.File("package.exe");
+  const std::vector<Span> holes = WriteHoledPackage(farm, target);
+  EventLog events;
+  auto engine = MakeEngine(farm.CdnMarker(), &events);
+  const std::string manifest = ManifestFor(farm);
+  ASSERT_EQ(engine->DownloadFromConfigData(manifest.data(), manifest.size(), Utf8ToWide(target)), kS_OK);
+  ASSERT_TRUE(events.WaitFor(static_cast<int32_t>(DownloadEvent::Progress)));
+  ASSERT_EQ(engine->Stop(), kS_OK);
+  // Every started transfer returns (and looks for a waiting range) soon.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (RunningTransfers(*engine) > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(RunningTransfers(*engine), 0u);
+  EXPECT_EQ(ItemsOf(*engine).size(), kTransfers);
+  engine.reset();
+  farm.Stop();
+  uint64_t fetched = 0;
+  const std::vector<Span> waited(holes.begin() + kTransfers, holes.end());
+  for (const Span& range : RequestedRanges(farm, &fetched)) {
+    EXPECT_FALSE(InsideOneOf(waited, range)) << range.first << "-" << range.second << " started after the Stop";
+  }
+  EXPECT_EQ(events.EndCount(), 0u);
 }
 
 }  // namespace

@@ -47,26 +47,38 @@ TEST(EngineRangePlan, RangesCoverTheFileAndTheLastEndsAtItsEnd) {
   EXPECT_EQ(cdn_alone[4].last, 999u);
 }
 
-// A new attempt fetches only the spans whose chunks did not match: joined
-// with their nearest neighbour when there are more spans than transfers,
-// split (the largest first) when there are fewer, down to a smallest piece.
-TEST(EngineRangePlan, RangesOverMissingSpansFitTheTransferCount) {
-  const std::vector<ByteRange> spans = {{0, 99}, {200, 299}, {1000, 1999}, {2050, 2099}};
-  const std::vector<ByteRange> joined = PlanRangesOver(spans, 3, 10);
-  ASSERT_EQ(joined.size(), 3u);
-  EXPECT_EQ(joined[2].first, 1000u);  // the 50-byte gap is the smallest
-  EXPECT_EQ(joined[2].last, 2099u);
-  EXPECT_EQ(joined[0].last, 99u);
+// A new attempt fetches only the spans whose chunks did not match. Each span
+// is a range of its own however many there are (joining two would fetch the
+// kept, verified bytes between them again; the ranges beyond the transfer
+// count wait for a connection); fewer spans than transfers are split, the
+// largest first, while a half stays at least the smallest piece.
+struct MissingPlanCase {
+  const char* name;
+  std::vector<ByteRange> missing;
+  size_t count;
+  uint64_t smallest;
+  std::vector<ByteRange> planned;
+};
 
-  const std::vector<ByteRange> split = PlanRangesOver({{1000, 1999}}, 4, 200);
-  ASSERT_EQ(split.size(), 4u);
-  uint64_t next = 1000;
-  for (const ByteRange& range : split) {
-    EXPECT_EQ(range.first, next);
-    next = range.last + 1;
+TEST(EngineRangePlan, RangesOverMissingSpansNeverCoverAKeptByte) {
+  const std::vector<MissingPlanCase> cases = {
+      {"more spans than transfers stay apart", {{0, 99}, {200, 299}, {1000, 1999}, {2050, 2099}}, 3, 10,
+       {{0, 99}, {200, 299}, {1000, 1999}, {2050, 2099}}},
+      {"as many spans as transfers", {{0, 99}, {200, 299}}, 2, 10, {{0, 99}, {200, 299}}},
+      {"one span split into four", {{1000, 1999}}, 4, 200, {{1000, 1249}, {1250, 1499}, {1500, 1749}, {1750, 1999}}},
+      {"the largest span is split first", {{0, 99}, {1000, 1999}}, 3, 10, {{0, 99}, {1000, 1499}, {1500, 1999}}},
+      {"halves would be too small", {{0, 299}}, 4, 200, {{0, 299}}},
+      {"nothing missing", {}, 4, 10, {}},
+  };
+  for (const MissingPlanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ByteRange> planned = PlanRangesOver(c.missing, c.count, c.smallest);
+    ASSERT_EQ(planned.size(), c.planned.size());
+    for (size_t i = 0; i < planned.size(); ++i) {
+      EXPECT_EQ(planned[i].first, c.planned[i].first) << i;
+      EXPECT_EQ(planned[i].last, c.planned[i].last) << i;
+    }
   }
-  EXPECT_EQ(next, 2000u);
-  EXPECT_EQ(PlanRangesOver({{0, 299}}, 4, 200).size(), 1u);  // halves would be too small
 }
 
 TEST(EngineRangePlan, TinyAndEmptyFilesGetNoEmptyRanges) {
