@@ -62,7 +62,8 @@ class IDispatchHost {
   virtual void StartItem(const DownloadItemPtr& item) = 0;
   // No mirror can take over `item`'s failed range: the download has failed.
   virtual void GiveUp(const DownloadItemInfo& item) = 0;
-  // Called before every pass (the engine checks its repair bound there).
+  // Called before every pass (the engine checks its repair bound there and
+  // starts ranges that wait for a connection).
   virtual void BeforePass() = 0;
   // Called once after the loop (the final check).
   virtual void AfterDispatch() = 0;
