@@ -224,6 +224,10 @@ void SetupDlg::PaintLoop() {
     // plain delay.
     ::Sleep(page_ == kPageWorking ? kWorkingPageIntervalMs : kOtherPageIntervalMs);
   }
+  // The page fonts go with the window, and a font still selected in a DC
+  // cannot be deleted; nothing paints once the window closes.
+  std::lock_guard<std::mutex> lock(paint_mutex_);
+  if (Surface().Ready()) SelectObject(Surface().Dc(), GetStockObject(SYSTEM_FONT));
 }
 
 // `held`, or a DC of the window got for this picture alone into `own`.
@@ -307,6 +311,7 @@ SetupDlg::PaintKey SetupDlg::CurrentPaintKey() const {
 void SetupDlg::PaintPage(bool forced, HDC window_dc) {
   if (closing_) return;
   std::lock_guard<std::mutex> lock(paint_mutex_);
+  if (closing_) return;  // the paint thread may have ended meanwhile
   PaintKey key = CurrentPaintKey();
   const int page = key.page;
   bool new_frame = false;
