@@ -133,6 +133,12 @@ int SetupDlg::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return OnClose();
     case WM_ERASEBKGND:
       return 1;
+    case WM_PAINT:
+      // OnPaint validates the window and sends the picture; left unhandled,
+      // the default procedure would begin and end an empty paint as well
+      // (a DC, the update region and the caret, all through the window
+      // system).
+      return 1;
     case WM_TIMER:
       OnTimer(wparam);
       return 0;
@@ -346,8 +352,8 @@ void SetupDlg::OnBtnInstall() {
     cfg_flag_ = (desktop_box_->IsChecked() != 0 ? 1 : 0) | (join_box_->IsChecked() != 0 ? 2 : 0);
   }
   SetPage(kPageWorking);
+  install_progress_ = 0;  // an earlier attempt's installer may have reported some
   animation_mode_ = kAnimationPreparing;
-  StartFrameProducer();
   StartInstallThread();
 }
 
@@ -412,7 +418,7 @@ void SetupDlg::OnCreate() {}
 void SetupDlg::JoinThreads() {
   closing_ = true;
   RetireEngine();
-  for (std::thread* thread : {&exit_thread_, &install_thread_, &uninstall_thread_, &producer_thread_, &paint_thread_}) {
+  for (std::thread* thread : {&exit_thread_, &install_thread_, &uninstall_thread_, &paint_thread_}) {
     if (thread->joinable()) thread->join();
   }
   // An install thread that made its engine while the window closed has

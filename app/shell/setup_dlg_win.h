@@ -6,7 +6,7 @@
 //
 // Files: setup_dlg_win.cpp (initialisation, messages, commands, timers,
 // pages, close flow), setup_controls_win.cpp (the controls),
-// setup_paint_win.cpp (paint thread, frame producer, page composition),
+// setup_paint_win.cpp (paint thread, installing animation, page composition),
 // setup_install_win.cpp (download, installer run, progress channel),
 // setup_package_win.cpp (the local package mode: in-process unpacking),
 // setup_finish_win.cpp (pre-install checks, browse, links, finish actions),
@@ -18,9 +18,8 @@
 //   controls and starts every other thread;
 // - the paint thread looks at the page every 10 ms on page 1 and every
 //   200 ms otherwise and paints it again when something it shows changed
-//   (PaintPage); the frame producer renders the installing animation and
-//   hands frames to the painter through a FrameHandOver, one at a time: it
-//   draws the next once the painter took the last (`frame_taken_`);
+//   (PaintPage); on the installing page it also moves the animation one
+//   step per look and sends the frame (AdvanceAnimation);
 // - the install thread runs DoInstall; the engine's threads call the event
 //   callback; the exit thread runs ExitWork; the uninstall thread runs the
 //   uninstall mode's removal (never together with the install thread).
@@ -37,7 +36,6 @@
 // dialog has ended the entry point calls JoinThreads (every thread the window
 // started has ended when it returns) and then destroys the object.
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,7 +61,6 @@
 #include "ui/controls/static_ctrl_win.h"
 #include "ui/dialogs/common_dlg_win.h"
 #include "ui/skin/bm_data_win.h"
-#include "ui/skin/frame_hand_over.h"
 
 // Private messages the install thread sends to the window thread, which runs
 // every message box of the window.
@@ -92,7 +89,7 @@ constexpr int kStartAfter = 1631;
 // The window's pages.
 enum SetupPage : int { kPageOptions = 0, kPageWorking = 1, kPageFinished = 2, kPageFailed = 3 };
 
-// What drives the frame producer.
+// What drives the installing page's animation.
 enum AnimationMode : int { kAnimationInstalling = 1, kAnimationDone = 3, kAnimationPreparing = 4 };
 
 // The fixed text fields of the installation (version read at initialisation).
@@ -194,13 +191,12 @@ class SetupDlg : public CommonDlg {
   void LoadPagePictures();
   void StartPaintThread();
   void PaintLoop();
-  void PaintPage(bool forced);
+  // `window_dc`: the paint thread's own DC of the window, or nullptr on
+  // another thread (a DC is got for the picture).
+  void PaintPage(bool forced, HDC window_dc);
+  HDC WindowDcFor(HDC held, ScopedWindowDc* own) const;
   void RefreshDownloadFigures();
-  void StartFrameProducer();
-  void ProduceFrames();
-  bool WaitUntilFrameTaken();
-  void FrameTaken();
-  const FrameBuffer* RenderProducerFrame(FrameBuffer* work);
+  bool AdvanceAnimation();
   bool WindowShowsFrames() const;
   void ComposeOptionsPage(FrameBuffer* frame);
   void ComposeFailedPage(FrameBuffer* frame);
@@ -212,10 +208,11 @@ class SetupDlg : public CommonDlg {
   void DrawInstallPercent(HDC dc);
   void DrawControls(HDC dc, int page);
   void RecordDownloadFigures(const DownloadPageFigures& figures);
-  bool PublishToWindow(const FrameBuffer& frame, int page);
+  bool PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc);
   bool RepublishLastPicture(const RECT* area);
-  bool RepaintCountdownArea();
+  bool RepaintCountdownArea(HDC held_dc);
   bool BlitSurface(HDC window_dc, int rows, int page);
+  void ValidateDrawnArea(const RECT* area) const;
 
   // --- setup_install_win.cpp
   void StartInstallThread();
@@ -400,19 +397,15 @@ class SetupDlg : public CommonDlg {
   // Set by the countdown's tick, which changes only the countdown label;
   // the painter draws that label's area alone (RepaintCountdownArea).
   std::atomic<bool> countdown_changed_{false};
-  std::unique_ptr<FrameHandOver> hand_over_;
-  std::unique_ptr<RippleAnimation> ripple_;  // producer thread
-  // Paces the producer: set when it hands a frame over, cleared (and
-  // `frame_taken_` notified) when the painter takes one.
-  std::mutex producer_mutex_;
-  std::condition_variable frame_taken_;
-  bool frame_pending_ = false;  // under producer_mutex_
+  std::unique_ptr<RippleAnimation> ripple_;  // paint thread (under paint_mutex_)
+  // What the installing page shows: animation_frame_ (the background with
+  // the empty ring, before the installer starts) or the ripple's frame.
+  const FrameBuffer* animation_picture_ = nullptr;  // under paint_mutex_
+  bool animation_prepared_ = false;  // under paint_mutex_
   RingPlacement ring_placement_;  // set when the pictures are loaded
   PagePaintRects paint_rects_;
-  std::atomic<bool> producer_started_{false};
 
   std::thread paint_thread_;
-  std::thread producer_thread_;
   std::thread install_thread_;
   std::thread exit_thread_;
   std::thread uninstall_thread_;

@@ -1,11 +1,10 @@
-// The setup window's painting: the paint thread, the frame producer of the
+// The setup window's painting: the paint thread, which also runs the
 // installing animation, and the composition of every page.
 //
 // A page is composed in a window-sized pixel frame, copied into this
 // window's own DIB section with one memory copy, the controls and texts are
 // drawn over it with GDI, and the result reaches the window with one BitBlt.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "app/config/product_config_access.h"
@@ -26,10 +25,8 @@
 
 namespace {
 
-constexpr auto kWorkingPageInterval = std::chrono::milliseconds(10);
-constexpr auto kOtherPageInterval = std::chrono::milliseconds(200);
-constexpr auto kPreparingPause = std::chrono::milliseconds(300);
-constexpr auto kProducerIdle = std::chrono::milliseconds(50);
+constexpr DWORD kWorkingPageIntervalMs = 10;
+constexpr DWORD kOtherPageIntervalMs = 200;
 
 constexpr int kPictureRingEmpty = 190;
 constexpr int kPictureEmblem = 132;
@@ -114,6 +111,17 @@ FrameSurface& Surface() {
   return surface;
 }
 
+// The page texts are drawn into the surface's own memory DC, which lives as
+// long as the window, and the font they use stays selected there: under
+// wine every font selection makes the X11 driver read the X resources
+// again, and the installing page draws its percent 75 times a second.
+// Every control that draws text selects its own font and puts the previous
+// one back, and no control draws text without a font, so the font left
+// here changes nothing they draw.
+void UseFont(HDC dc, HFONT font) {
+  if (font != nullptr && GetCurrentObject(dc, OBJ_FONT) != font) SelectObject(dc, font);
+}
+
 // The page texts use the large font in the page's small text boxes: they are
 // drawn unclipped, so a long translation or a wide speed figure is shown
 // whole instead of cut at the box's edge.
@@ -121,19 +129,34 @@ void DrawTextIn(HDC dc, const std::wstring& text, const RECT& rect, UINT format,
   if (text.empty()) return;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, colour);
-  HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+  UseFont(dc, font);
   RECT area = rect;
   DrawTextW(dc, text.c_str(), -1, &area, format);
-  if (previous != nullptr) SelectObject(dc, previous);
 }
 
 int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
-  HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+  UseFont(dc, font);
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  if (previous != nullptr) SelectObject(dc, previous);
   return size.cx;
 }
+
+// The clipping a painter sets on a window DC ends with its picture: the
+// paint thread keeps its DC for the window's life, so what one picture
+// clipped must not clip the next.
+class SavedDcState {
+ public:
+  explicit SavedDcState(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+  ~SavedDcState() {
+    if (saved_ != 0) RestoreDC(dc_, saved_);
+  }
+  SavedDcState(const SavedDcState&) = delete;
+  SavedDcState& operator=(const SavedDcState&) = delete;
+
+ private:
+  HDC dc_;
+  int saved_;
+};
 
 }  // namespace
 
@@ -158,7 +181,7 @@ void SetupDlg::LoadPagePictures() {
   // Tall enough for the options panel; other pages use the top W x H.
   display_ = FrameBuffer(kSetupGridWidth, SetupWindowHeight(true), 0xFFFFFFFF);
   animation_frame_ = FrameBuffer(kSetupGridWidth, kSetupGridHeight, 0xFFFFFFFF);
-  hand_over_ = std::make_unique<FrameHandOver>(kSetupGridWidth, kSetupGridHeight, 0xFFFFFFFF);
+  animation_picture_ = &animation_frame_;
   // The animation borrows the pictures, which live as long as the window.
   static const PixelImage kNoPicture;
   const BMData* emblem = PagePicture(kPictureEmblem);
@@ -186,11 +209,33 @@ bool SetupDlg::WindowShowsFrames() const {
   return IsWindowVisible(window) != FALSE && IsIconic(window) == FALSE;
 }
 
+// The paint thread keeps one DC of the window for its whole life: getting
+// and releasing one per picture is a round trip to the window system (under
+// wine, to the wine server) 75 times a second on the installing page. The
+// thread that got a window DC releases it, so it is this thread's own.
 void SetupDlg::PaintLoop() {
+  const HWND window = GetWindow();
+  const ScopedWindowDc window_dc(GetDC(window), WindowDcTraits{window});
   while (!closing_) {
-    PaintPage(false);
-    std::this_thread::sleep_for(page_ == kPageWorking ? kWorkingPageInterval : kOtherPageInterval);
+    PaintPage(false, window_dc.get());
+    // Not std::this_thread::sleep_for: on a thread of the C++ library it
+    // waits on the thread's own event, a kernel wait that under wine is a
+    // round trip to the wine server, 100 times a second here. Sleep is a
+    // plain delay.
+    ::Sleep(page_ == kPageWorking ? kWorkingPageIntervalMs : kOtherPageIntervalMs);
   }
+  // The page fonts go with the window, and a font still selected in a DC
+  // cannot be deleted; nothing paints once the window closes.
+  std::lock_guard<std::mutex> lock(paint_mutex_);
+  if (Surface().Ready()) SelectObject(Surface().Dc(), GetStockObject(SYSTEM_FONT));
+}
+
+// `held`, or a DC of the window got for this picture alone into `own`.
+HDC SetupDlg::WindowDcFor(HDC held, ScopedWindowDc* own) const {
+  if (held != nullptr) return held;
+  const HWND window = GetWindow();
+  *own = ScopedWindowDc(GetDC(window), WindowDcTraits{window});
+  return own->get();
 }
 
 void SetupDlg::OnPaint() {
@@ -203,7 +248,7 @@ void SetupDlg::OnPaint() {
   RECT update{};
   const bool has_update = GetUpdateRect(GetWindow(), &update, FALSE) != FALSE;
   ValidateRect(GetWindow(), nullptr);
-  if (!RepublishLastPicture(has_update ? &update : nullptr)) PaintPage(true);
+  if (!RepublishLastPicture(has_update ? &update : nullptr)) PaintPage(true, nullptr);
 }
 
 bool SetupDlg::RepublishLastPicture(const RECT* area) {
@@ -212,7 +257,7 @@ bool SetupDlg::RepublishLastPicture(const RECT* area) {
   FrameSurface& surface = Surface();
   if (!surface.Ready() || last_paint_key_.page != page_ || last_paint_key_.panel_open != panel_open_) return false;
   const HWND window = GetWindow();
-  ScopedWindowDc dc(GetDC(window), WindowDcTraits{window});
+  const ScopedWindowDc dc(GetDC(window), WindowDcTraits{window});
   if (!dc.valid()) return false;
   if (area != nullptr) IntersectClipRect(dc.get(), area->left, area->top, area->right, area->bottom);
   return BlitSurface(dc.get(), published_rows_, last_paint_key_.page);
@@ -221,15 +266,15 @@ bool SetupDlg::RepublishLastPicture(const RECT* area) {
 // The countdown's tick changes the label's text and nothing else: the
 // label's area of the last picture is made again from the composed page,
 // with the controls that reach into it, and only that area goes out.
-bool SetupDlg::RepaintCountdownArea() {
+bool SetupDlg::RepaintCountdownArea(HDC held_dc) {
   FrameSurface& surface = Surface();
   if (!surface.Ready() || last_paint_key_.page != kPageOptions) return false;
   RECT area = ToWinRect(countdown_label_->GetRect().Rect());
   area.bottom = std::min<LONG>(area.bottom, published_rows_);
   if (area.left >= area.right || area.top >= area.bottom) return true;
-  const HWND window = GetWindow();
-  ScopedWindowDc dc(GetDC(window), WindowDcTraits{window});
-  if (!dc.valid()) return false;
+  ScopedWindowDc own_dc;
+  const HDC dc = WindowDcFor(held_dc, &own_dc);
+  if (dc == nullptr) return false;
   surface.CopyArea(display_, area);
   const HDC memory = surface.Dc();
   const int saved = SaveDC(memory);
@@ -240,8 +285,10 @@ bool SetupDlg::RepaintCountdownArea() {
     if (control->IsVisible() && IntersectRect(&overlap, &rect, &area) != FALSE) control->Draw(memory);
   }
   RestoreDC(memory, saved);
-  IntersectClipRect(dc.get(), area.left, area.top, area.right, area.bottom);
-  return BlitSurface(dc.get(), published_rows_, kPageOptions);
+  ValidateDrawnArea(&area);
+  const SavedDcState state(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  return BlitSurface(dc, published_rows_, kPageOptions);
 }
 
 SetupDlg::PaintKey SetupDlg::CurrentPaintKey() const {
@@ -261,15 +308,17 @@ SetupDlg::PaintKey SetupDlg::CurrentPaintKey() const {
 // worker, new download figures or a new animation frame. Recomposing an
 // unchanged page every 10 ms would keep a core busy for nothing, so an
 // unchanged page is left as it is on the screen.
-void SetupDlg::PaintPage(bool forced) {
+void SetupDlg::PaintPage(bool forced, HDC window_dc) {
   if (closing_) return;
   std::lock_guard<std::mutex> lock(paint_mutex_);
+  if (closing_) return;  // the paint thread may have ended meanwhile
   PaintKey key = CurrentPaintKey();
   const int page = key.page;
   bool new_frame = false;
   if (page == kPageWorking && key.download_done) {
-    new_frame = hand_over_->Take(&animation_frame_);
-    if (new_frame) FrameTaken();
+    // Only the paint thread's own ticks move the animation: a WM_PAINT
+    // shows the frame as it is.
+    if (!forced) new_frame = AdvanceAnimation();
   } else if (page == kPageWorking) {
     RefreshDownloadFigures();
     key.figures_text = download_figures_.speed_text + "|" + download_figures_.percentage_text + "|" +
@@ -277,7 +326,7 @@ void SetupDlg::PaintPage(bool forced) {
                        (download_figures_.shows_figures ? "|1" : "|0");
   }
   if (!forced && !new_frame && key == last_paint_key_) {
-    if (countdown_changed_.exchange(false) && !RepaintCountdownArea()) countdown_changed_ = true;
+    if (countdown_changed_.exchange(false) && !RepaintCountdownArea(window_dc)) countdown_changed_ = true;
     return;
   }
   if (!forced && !WindowShowsFrames()) {
@@ -292,9 +341,9 @@ void SetupDlg::PaintPage(bool forced) {
       break;
     case kPageWorking:
       if (key.download_done) {
-        // The producer's frames are finished pictures: they go to the
+        // The animation's frames are finished pictures: they go to the
         // window as they are, without a copy through the page's frame.
-        PublishToWindow(animation_frame_, page);
+        PublishToWindow(*animation_picture_, page, window_dc);
         return;
       } else if (const BMData* background = PagePicture(kPicturePage)) {
         CopyPixels(&display_, background->Pixels(), 0, 0);
@@ -312,7 +361,7 @@ void SetupDlg::PaintPage(bool forced) {
       ComposeFailedPage(&display_);
       break;
   }
-  PublishToWindow(display_, page);
+  PublishToWindow(display_, page, window_dc);
 }
 
 void SetupDlg::ComposeOptionsPage(FrameBuffer* frame) {
@@ -332,16 +381,16 @@ void SetupDlg::ComposeFailedPage(FrameBuffer* frame) {
   FillRows(frame, kSetupGridHeight - kBottomBandHeight, kSetupGridHeight, kBottomBandFill);
 }
 
-bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page) {
-  const HWND window = GetWindow();
-  ScopedWindowDc dc(GetDC(window), WindowDcTraits{window});
-  if (!dc.valid()) return false;
+bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc) {
+  ScopedWindowDc own_dc;
+  const HDC dc = WindowDcFor(held_dc, &own_dc);
+  if (dc == nullptr) return false;
   RECT client{};
-  GetClientRect(window, &client);
+  GetClientRect(GetWindow(), &client);
   // One surface of the tallest page's size serves every frame, so a page
   // change never makes a new one.
   FrameSurface& surface = Surface();
-  if (!surface.Prepare(dc.get(), display_.width, display_.height)) return false;
+  if (!surface.Prepare(dc, display_.width, display_.height)) return false;
   const int height = std::min<int>(client.bottom, frame.height);
   surface.CopyIn(frame, height);
   const HDC memory = surface.Dc();
@@ -354,8 +403,21 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page) {
   }
   DrawControls(memory, page);
   published_rows_ = height;
-  return BlitSurface(dc.get(), height, page);
+  // The animation's and the download page's controls draw no text.
+  if (page != kPageWorking) {
+    const RECT published{0, 0, display_.width, height};
+    ValidateDrawnArea(&published);
+  }
+  const SavedDcState state(dc);
+  return BlitSurface(dc, height, page);
 }
+
+// A text control invalidates on the window what it drew, wherever it drew
+// it: drawn into the surface, that only asks for a WM_PAINT which would
+// send the same pixels again (and, on the options page, one every second
+// for the countdown). `area` goes out next, so it is valid already; an
+// invalidation that comes after this still gets its WM_PAINT.
+void SetupDlg::ValidateDrawnArea(const RECT* area) const { ValidateRect(GetWindow(), area); }
 
 // The finished picture in the surface onto the window's DC.
 bool SetupDlg::BlitSurface(HDC window_dc, int rows, int page) {
@@ -447,71 +509,34 @@ void SetupDlg::DrawFailedText(HDC dc) {
              font_large_.get());
 }
 
-void SetupDlg::StartFrameProducer() {
-  if (producer_started_.exchange(true)) return;  // once per process
-  producer_thread_ = std::thread([this] { ProduceFrames(); });
-}
-
-// The producer draws a frame only once the painter took the one before:
-// frames keep the painter's pace (a ring and the disc move once per frame)
-// without the producer polling the hand-over.
-void SetupDlg::ProduceFrames() {
-  FrameBuffer work(kSetupGridWidth, kSetupGridHeight, 0xFFFFFFFF);
-  while (!closing_) {
-    // A failed download leaves nothing to animate until Try Again.
-    if (page_ == kPageFailed) {
-      std::this_thread::sleep_for(kProducerIdle);
-      continue;
-    }
-    if (!WaitUntilFrameTaken()) continue;
-    const FrameBuffer* frame = RenderProducerFrame(&work);
-    if (frame == nullptr) continue;
-    {
-      std::lock_guard<std::mutex> lock(producer_mutex_);
-      frame_pending_ = true;
-    }
-    if (!hand_over_->Offer(*frame, [this] { return !closing_.load(); })) return;
-  }
-}
-
-bool SetupDlg::WaitUntilFrameTaken() {
-  std::unique_lock<std::mutex> lock(producer_mutex_);
-  // Bounded, so that a closing window or a page without frames is noticed.
-  frame_taken_.wait_for(lock, kProducerIdle, [this] { return !frame_pending_ || closing_; });
-  return !frame_pending_ && !closing_;
-}
-
-void SetupDlg::FrameTaken() {
-  {
-    std::lock_guard<std::mutex> lock(producer_mutex_);
-    frame_pending_ = false;
-  }
-  frame_taken_.notify_one();
-}
-
-// The frame to hand over, or none: a frame equal to the last one, or one
-// that a minimised or hidden window would not show, is not drawn; the
-// animation still advances at the painter's pace, so what shows next is
-// what would have shown.
-const FrameBuffer* SetupDlg::RenderProducerFrame(FrameBuffer* work) {
+// The installing page's picture for this tick of the paint thread, and
+// whether it changed. The animation runs on the paint thread itself, one
+// step per tick: a frame drawn on another thread would cost a hand-over
+// copy of the window and two thread wake-ups per frame (each a round trip
+// to the wine server under wine), for the same pace. While the installer
+// has not started, the page shows the background with the empty ring.
+bool SetupDlg::AdvanceAnimation() {
   const int mode = animation_mode_;
   if (mode == kAnimationPreparing) {
-    if (const BMData* background = PagePicture(kPicturePage)) CopyPixels(work, background->Pixels(), 0, 0);
-    if (const BMData* ring = PagePicture(kPictureRingEmpty)) CopyPixels(work, ring->Pixels(), ring_placement_.x0, ring_placement_.y0);
-    std::this_thread::sleep_for(kPreparingPause);
+    if (animation_prepared_) return false;
+    if (const BMData* background = PagePicture(kPicturePage)) CopyPixels(&animation_frame_, background->Pixels(), 0, 0);
+    if (const BMData* ring = PagePicture(kPictureRingEmpty)) {
+      CopyPixels(&animation_frame_, ring->Pixels(), ring_placement_.x0, ring_placement_.y0);
+    }
     ripple_->Reset();
-    install_progress_ = 0;
-    // Stay here until the download is done and the mode changes.
-    while (!closing_ && animation_mode_ == kAnimationPreparing) std::this_thread::sleep_for(kProducerIdle);
-    return work;
+    animation_prepared_ = true;  // until an installer starts: nothing moved the animation since
+    animation_picture_ = &animation_frame_;
+    return true;
   }
-  if (mode == kAnimationInstalling) {
-    ripple_->Advance(TickCountMs(), install_progress_);
-    if (WindowShowsFrames() && ripple_->Compose()) return &ripple_->Frame();
-    std::this_thread::sleep_for(kWorkingPageInterval);
-    return nullptr;
-  }
-  // Done: the finished page does not show producer frames.
-  std::this_thread::sleep_for(kProducerIdle);
-  return nullptr;
+  animation_prepared_ = false;
+  // Done: the finished page follows and shows no animation frames.
+  if (mode != kAnimationInstalling) return false;
+  // The animation advances whether or not anyone sees it, so what shows
+  // when the window shows again is what would have shown; a frame a
+  // minimised or hidden window cannot show, or one equal to the last, is
+  // not drawn.
+  ripple_->Advance(TickCountMs(), install_progress_);
+  if (!WindowShowsFrames() || !ripple_->Compose()) return false;
+  animation_picture_ = &ripple_->Frame();
+  return true;
 }

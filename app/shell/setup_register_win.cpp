@@ -122,7 +122,6 @@ void SetupDlg::StartUninstallMode() {
   download_done_ = true;  // the working page shows the percentage, not download figures
   SetPage(kPageWorking);
   animation_mode_ = kAnimationInstalling;
-  StartFrameProducer();
   uninstall_thread_ = std::thread([this] { RunUninstallMode(); });
 }
 
