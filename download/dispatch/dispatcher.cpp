@@ -65,6 +65,15 @@ uint64_t InFlightBound(const DownloadItem& item, uint32_t now) {
   return std::max(item.received_ahead.load(), arrived * 1000u / elapsed);
 }
 
+// For a split when a connection frees up: the bytes that have reached the
+// connection always stay, but of the second's pace that may be on its way at
+// most half of the rest. A mirror that sends evenly has little on its way,
+// and a tail shorter than a second at its pace would otherwise never be
+// split, leaving the whole download to wait for it.
+uint64_t SplitInFlightBound(const DownloadItem& item, uint32_t now, uint64_t remaining) {
+  return std::max(item.received_ahead.load(), std::min(InFlightBound(item, now), remaining / 2));
+}
+
 }  // namespace
 
 Dispatcher::Dispatcher(IDispatchHost& host, DispatchTiming timing) : host_(host), timing_(timing) {}
@@ -297,7 +306,8 @@ void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
     }
   }
   const uint64_t share = HandOverShare(remaining, old_speed, SpeedOfUrl(url, now));
-  const uint64_t keep = std::max({remaining - share, timing_.smallest_piece, InFlightBound(*picked, now)});
+  const uint64_t keep =
+      std::max({remaining - share, timing_.smallest_piece, SplitInFlightBound(*picked, now, remaining)});
   if (keep >= remaining || remaining - keep < timing_.smallest_piece) return;
   // The range is cut before its new part starts: cut after, its worker could
   // already have fetched the part handed over (a burst at the start of a

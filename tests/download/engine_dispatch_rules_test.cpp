@@ -280,6 +280,10 @@ TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
        {{kA, 0, 100000, 1000000, kRun, 1000}, {kB, 1000001, 2000001, 4000000, kRun, 1000},
         {kB, 4000001, 5000001, 5000000, kOk, 1000}},
        0, 99000, 100000},
+      // kA: 2,000,000 bytes/s evenly, 1,600,000 left (0.8 s); kB finishes the rest at 1,000,000 bytes/s.
+      {"a tail shorter than a second of its pace is still split, keeping at most half of it",
+       {{kA, 0, 2000000, 3600000, kRun, 1000}, {kB, 3600001, 4600001, 4600000, kOk, 1000}},
+       0, 800000, 1066667},
       {"a split never cuts inside the bytes that have reached the range's connection",
        {{kA, 0, 100000, 1000000, kRun, 1000, 400000}, {kB, 1000001, 2000001, 4000000, kRun, 1000},
         {kB, 4000001, 5000001, 5000000, kOk, 1000}},
