@@ -60,10 +60,12 @@ class IMirrorProber {
 
 struct ProbePhaseLimits {
   // Once some mirror qualified, a mirror that has not answered every probe
-  // by then counts as not answering: long enough for a ping, a size query
-  // and a status page over a distant link, short enough that a hanging
-  // mirror does not hold the download's first byte for long.
-  uint32_t phase_ms = 2500;
+  // by then (nor within twice the first one's time) counts as not
+  // answering: long enough for a ping, a size query and a status page over
+  // a distant link, short enough that a hanging mirror does not hold the
+  // download's first byte for long. Mirrors on a line slower than that are
+  // kept by the twice-the-first rule.
+  uint32_t phase_ms = 2000;
   // Threads probing at once (at most one per slot). Should none start, the
   // slots are probed one after the other on the calling thread, bounded by
   // the requests' own time-outs and the stop flag instead of the phase.
