@@ -35,12 +35,14 @@ function(norvik_platform_sources out)
   set(${out} ${list} PARENT_SCOPE)
 endfunction()
 
-# norvik_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RUN_SERIAL])
+# norvik_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RUN_SERIAL] [OWN_PREFIX])
 # Host: every case is its own ctest test. Windows: one ctest test per
 # executable, run through the wine64 emulator (discovering cases would start
-# wine once more per executable).
+# wine once more per executable); OWN_PREFIX runs it in a private copy of the
+# wine prefix on a private X server, for suites that use the mouse or the
+# screen and would otherwise have to run alone.
 function(norvik_add_gtest name)
-  cmake_parse_arguments(T "RUN_SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "RUN_SERIAL;OWN_PREFIX" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   norvik_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -48,8 +50,12 @@ function(norvik_add_gtest name)
     set(T_TIMEOUT 300)
   endif()
   set(labels ${NORVIK_TEST_LABEL} ${T_LABELS})
-  if(WIN32)
+  if(WIN32 AND T_OWN_PREFIX)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-exec --own-prefix $<TARGET_FILE:${name}>)
+  elseif(WIN32)
     add_test(NAME ${name} COMMAND ${name})
+  endif()
+  if(WIN32)
     # A program that crashes under wine can still end with exit code 0, so
     # the verdict comes from GoogleTest's own summary.
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
