@@ -176,7 +176,8 @@ HResult DownloaderCurl::InitDownload() {
   // Every item exists, and every range beyond the transfer count is queued,
   // before the first worker starts: a worker that returns early must find
   // neither incomplete, or it would verify a half-made file.
-  const std::vector<ByteRange> ranges = missing_ ? PlanRetryRanges(*missing_, count, settings_.dispatch_timing) : PlanRanges(file_size_.load(), count);
+  const std::vector<ByteRange> ranges =
+      missing_ ? PlanRetryRanges(*missing_, count, settings_.dispatch_timing) : PlanRanges(file_size_.load(), count);
   downloaded_.store(kept_bytes_);
   resumed_.store(kept_bytes_);
   const uint32_t now = TickCountMs();

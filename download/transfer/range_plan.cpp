@@ -48,7 +48,7 @@ void AppendPieces(const ByteRange& span, uint64_t longest, std::vector<ByteRange
 
 }  // namespace
 
-std::vector<ByteRange> PlanRangesOver(std::vector<ByteRange> missing, size_t count, uint64_t smallest,
+std::vector<ByteRange> PlanRangesOver(const std::vector<ByteRange>& missing, size_t count, uint64_t smallest,
                                       uint64_t longest) {
   std::vector<ByteRange> ranges;
   for (const ByteRange& span : missing) AppendPieces(span, std::max<uint64_t>(longest, 1), &ranges);

@@ -24,7 +24,7 @@ std::vector<ByteRange> PlanRanges(uint64_t file_size, size_t count);
 // and keeps the rest waiting for a connection); a span longer than `longest`
 // is cut into even pieces no longer than that; fewer ranges than `count` are
 // split, the largest first, while a half stays at least `smallest` bytes long.
-std::vector<ByteRange> PlanRangesOver(std::vector<ByteRange> missing, size_t count, uint64_t smallest,
+std::vector<ByteRange> PlanRangesOver(const std::vector<ByteRange>& missing, size_t count, uint64_t smallest,
                                       uint64_t longest);
 
 // How many of `size` bytes arriving for position `current` still fit a range
