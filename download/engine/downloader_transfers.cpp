@@ -142,6 +142,23 @@ bool DownloaderCurl::OpenKeepingVerifiedChunks(const std::wstring& target_path) 
   return true;
 }
 
+namespace {
+
+// The holes of a retry are short, so their ranges are young when the
+// download's end comes, and a mirror may already have sent a young range
+// whole: nginx's rate limit lets the first second's worth go at once, a
+// long link holds a round trip's worth. A split cut inside those bytes would
+// receive them, throw them away and fetch them again. So no range is planned
+// as long as the dispatcher's smallest split: while pieces wait, a freed
+// connection takes the next one, and at the end none is worth splitting
+// unless its mirror is slow enough to keep the download waiting.
+std::vector<ByteRange> PlanRetryRanges(const std::vector<ByteRange>& missing, size_t count,
+                                       const DispatchTiming& timing) {
+  return PlanRangesOver(missing, count, timing.smallest_split / 2, timing.smallest_split);
+}
+
+}  // namespace
+
 HResult DownloaderCurl::InitDownload() {
   std::vector<UrlCfg> mirrors = GetUrlCfg();
   if (mirrors.empty()) {
@@ -160,8 +177,7 @@ HResult DownloaderCurl::InitDownload() {
   // before the first worker starts: a worker that returns early must find
   // neither incomplete, or it would verify a half-made file.
   const std::vector<ByteRange> ranges =
-      missing_ ? PlanRangesOver(*missing_, count, settings_.dispatch_timing.smallest_split / 2)
-               : PlanRanges(file_size_.load(), count);
+      missing_ ? PlanRetryRanges(*missing_, count, settings_.dispatch_timing) : PlanRanges(file_size_.load(), count);
   downloaded_.store(kept_bytes_);
   resumed_.store(kept_bytes_);
   const uint32_t now = TickCountMs();

@@ -30,22 +30,40 @@ std::vector<ByteRange> PlanRanges(uint64_t file_size, size_t count) {
 }
 
 namespace {
+
 uint64_t Length(const ByteRange& range) { return range.last - range.first + 1; }
+
+// `span` in the fewest even pieces no longer than `longest`.
+void AppendPieces(const ByteRange& span, uint64_t longest, std::vector<ByteRange>* ranges) {
+  const uint64_t length = Length(span);
+  const uint64_t pieces = length / longest + (length % longest != 0 ? 1 : 0);
+  for (uint64_t i = 0; i < pieces; ++i) {
+    // i * length / pieces, split so that no product passes 2^64: i and the
+    // remainder are both below the piece count.
+    const uint64_t first = span.first + i * (length / pieces) + i * (length % pieces) / pieces;
+    const uint64_t next = span.first + (i + 1) * (length / pieces) + (i + 1) * (length % pieces) / pieces;
+    ranges->push_back(ByteRange{first, next - 1});
+  }
+}
+
 }  // namespace
 
-std::vector<ByteRange> PlanRangesOver(std::vector<ByteRange> missing, size_t count, uint64_t smallest) {
-  while (!missing.empty() && missing.size() < count) {
+std::vector<ByteRange> PlanRangesOver(const std::vector<ByteRange>& missing, size_t count, uint64_t smallest,
+                                      uint64_t longest) {
+  std::vector<ByteRange> ranges;
+  for (const ByteRange& span : missing) AppendPieces(span, std::max<uint64_t>(longest, 1), &ranges);
+  while (!ranges.empty() && ranges.size() < count) {
     size_t largest = 0;
-    for (size_t i = 1; i < missing.size(); ++i) {
-      if (Length(missing[i]) > Length(missing[largest])) largest = i;
+    for (size_t i = 1; i < ranges.size(); ++i) {
+      if (Length(ranges[i]) > Length(ranges[largest])) largest = i;
     }
-    const uint64_t half = Length(missing[largest]) / 2;
+    const uint64_t half = Length(ranges[largest]) / 2;
     if (half < smallest) break;
-    const ByteRange upper{missing[largest].first + half, missing[largest].last};
-    missing[largest].last = upper.first - 1;
-    missing.insert(missing.begin() + static_cast<std::ptrdiff_t>(largest) + 1, upper);
+    const ByteRange upper{ranges[largest].first + half, ranges[largest].last};
+    ranges[largest].last = upper.first - 1;
+    ranges.insert(ranges.begin() + static_cast<std::ptrdiff_t>(largest) + 1, upper);
   }
-  return missing;
+  return ranges;
 }
 
 size_t BytesThatFit(uint64_t current, uint64_t last, size_t size) {

@@ -21,9 +21,11 @@ std::vector<ByteRange> PlanRanges(uint64_t file_size, size_t count);
 // The ranges a new attempt fetches over `missing` (sorted, disjoint spans):
 // every span a range of its own, however many there are, since joining two
 // would fetch the kept bytes between them again (the caller starts `count`
-// and keeps the rest waiting for a connection); fewer spans than `count` are
+// and keeps the rest waiting for a connection); a span longer than `longest`
+// is cut into even pieces no longer than that; fewer ranges than `count` are
 // split, the largest first, while a half stays at least `smallest` bytes long.
-std::vector<ByteRange> PlanRangesOver(std::vector<ByteRange> missing, size_t count, uint64_t smallest);
+std::vector<ByteRange> PlanRangesOver(const std::vector<ByteRange>& missing, size_t count, uint64_t smallest,
+                                      uint64_t longest);
 
 // How many of `size` bytes arriving for position `current` still fit a range
 // that ends at `last` (inclusive): all, the part up to last + 1, or none when

@@ -48,6 +48,7 @@ constexpr int kManifestSizeBlock = 62;
 constexpr int kTryAgainBlock = 64;
 constexpr int kManyHolesBlocks = 86;  // 86-87, one per case
 constexpr int kStopWhileWaitingBlock = 88;
+constexpr int kBurstHolesBlock = 95;
 
 std::unique_ptr<IDownloader> MakeEngine(const std::string& cdn_marker, EventLog* events) {
   DownloaderSettings settings;
@@ -531,31 +532,46 @@ constexpr uint64_t kHoleChunk = testfarm::PackageFile::kChunkSize;
 constexpr size_t kHoles = 14;             // five mirrors carry ten transfers
 constexpr uint64_t kHoleLength = 100000;  // too short for the dispatcher to split
 constexpr size_t kTransfers = 10;
+// Slow enough that the first ranges still run when the others are due.
+constexpr uint64_t kHoleRate = 50 * 1024;
 
 using Span = std::pair<uint64_t, uint64_t>;  // first, last
 
-testfarm::MirrorFarmOptions ManyHolesFarm() {
+// How an interrupted attempt left the file: one hole of zeros inside each
+// odd chunk, of the given lengths (each shorter than a chunk less 215,000
+// bytes), the even chunks between them intact; and the mirrors' pace.
+struct HoleLayout {
+  std::vector<uint64_t> lengths = std::vector<uint64_t>(kHoles, kHoleLength);
+  uint64_t rate = kHoleRate;
+};
+
+testfarm::MirrorFarmOptions ManyHolesFarm(const HoleLayout& layout = HoleLayout()) {
   testfarm::MirrorFarmOptions options;
-  options.package_size = (2 * kHoles + 1) * kHoleChunk + 321;
-  // Slow enough that the first ranges still run when the others are due.
-  for (auto& slot : options.slots) slot.limit_rate = 50 * 1024;
+  options.package_size = (2 * layout.lengths.size() + 1) * kHoleChunk + 321;
+  for (auto& slot : options.slots) slot.limit_rate = layout.rate;
   return options;
 }
 
-// The package with a hole of zeros inside each odd chunk; the even chunks
-// between them stay intact. Returns the holes.
-std::vector<Span> WriteHoledPackage(const testfarm::MirrorFarm& farm, const std::string& target) {
+// Writes the holes of `layout` into a copy of the package; returns them.
+std::vector<Span> WriteHoledPackage(const testfarm::MirrorFarm& farm, const std::string& target,
+                                    const HoleLayout& layout = HoleLayout()) {
   std::filesystem::copy_file(farm.Package().Path(), target);
   std::vector<Span> holes;
   std::fstream file(target, std::ios::binary | std::ios::in | std::ios::out);
-  const std::string zeros(kHoleLength, '\0');
-  for (size_t i = 0; i < kHoles; ++i) {
+  for (size_t i = 0; i < layout.lengths.size(); ++i) {
     const uint64_t first = (2 * i + 1) * kHoleChunk + 200000 + i * 1000;
-    holes.emplace_back(first, first + kHoleLength - 1);
+    holes.emplace_back(first, first + layout.lengths[i] - 1);
+    const std::string zeros(static_cast<size_t>(layout.lengths[i]), '\0');
     file.seekp(static_cast<std::streamoff>(first));
     file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
   }
   return holes;
+}
+
+uint64_t TotalLength(const std::vector<Span>& spans) {
+  uint64_t total = 0;
+  for (const Span& span : spans) total += span.second - span.first + 1;
+  return total;
 }
 
 // The package ranges the farm was asked for.
@@ -590,23 +606,42 @@ struct ManyHolesCase {
   // Slot 0's first ranges drop part-way: their rests are handed over while
   // other ranges still wait.
   bool first_mirror_drops;
+  HoleLayout layout;
+  int block;
 };
 
+// A mirror held to a rate by nginx sends its first second's worth at once:
+// a hole larger than the dispatcher would split but within that burst is on
+// its way whole as soon as it is asked for. Split when the two short holes
+// end first (the first frees a connection for the waiting hole, the second
+// leaves one idle), its cut-off part would be received, thrown away and
+// fetched again.
+HoleLayout HolesWithinTheFirstBurst() {
+  HoleLayout layout;
+  layout.lengths = {20000, 20000};
+  layout.lengths.resize(kTransfers + 1, 800000);
+  layout.rate = 1 << 20;
+  return layout;
+}
+
 TEST(EngineDownload, TryAgainWithMoreHolesThanTransfersFetchesOnlyTheHoles) {
-  const std::vector<ManyHolesCase> cases = {{"healthy farm", false}, {"a mirror drops its first ranges", true}};
-  for (size_t k = 0; k < cases.size(); ++k) {
-    const ManyHolesCase& c = cases[k];
+  const std::vector<ManyHolesCase> cases = {
+      {"healthy farm", false, HoleLayout(), kManyHolesBlocks},
+      {"a mirror drops its first ranges", true, HoleLayout(), kManyHolesBlocks + 1},
+      {"holes a mirror sends at once", false, HolesWithinTheFirstBurst(), kBurstHolesBlock},
+  };
+  for (const ManyHolesCase& c : cases) {
     SCOPED_TRACE(c.name);
-    testfarm::MirrorFarmOptions options = ManyHolesFarm();
+    testfarm::MirrorFarmOptions options = ManyHolesFarm(c.layout);
     if (c.first_mirror_drops) {
       options.slots[0].kind = testfarm::FarmSlot::Kind::Fault;
       options.slots[0].fault.drop_after = 40000;
       options.slots[0].fault.fault_times = 2;
     }
-    testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(kManyHolesBlocks + static_cast<int>(k)), options);
+    testfarm::MirrorFarm farm(testfarm::AddressBlock::ForSuite(c.block), options);
     testfarm::ScratchDir scratch("engine-many-holes");
     const std::string target = scratch.File("package.exe");
-    const std::vector<Span> holes = WriteHoledPackage(farm, target);
+    const std::vector<Span> holes = WriteHoledPackage(farm, target, c.layout);
 
     EventLog events;
     auto engine = MakeEngine(farm.CdnMarker(), &events);
@@ -628,7 +663,7 @@ TEST(EngineDownload, TryAgainWithMoreHolesThanTransfersFetchesOnlyTheHoles) {
     for (const Span& range : RequestedRanges(farm, &fetched)) {
       EXPECT_TRUE(InsideOneOf(holes, range)) << range.first << "-" << range.second << " asks for bytes that verified";
     }
-    EXPECT_EQ(fetched, kHoles * kHoleLength);  // every hole once
+    EXPECT_EQ(fetched, TotalLength(holes));  // every hole once
     if (c.first_mirror_drops) {
       const std::vector<testfarm::RequestRecord> dropping = farm.Requests(0);
       EXPECT_TRUE(std::any_of(dropping.begin(), dropping.end(), [](const testfarm::RequestRecord& request) {

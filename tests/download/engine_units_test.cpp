@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -50,29 +51,41 @@ TEST(EngineRangePlan, RangesCoverTheFileAndTheLastEndsAtItsEnd) {
 // A new attempt fetches only the spans whose chunks did not match. Each span
 // is a range of its own however many there are (joining two would fetch the
 // kept, verified bytes between them again; the ranges beyond the transfer
-// count wait for a connection); fewer spans than transfers are split, the
-// largest first, while a half stays at least the smallest piece.
+// count wait for a connection); a span longer than the longest range is cut
+// into even pieces; fewer ranges than transfers are split, the largest
+// first, while a half stays at least the smallest piece.
+constexpr uint64_t kNoLongest = UINT64_MAX;
+
 struct MissingPlanCase {
   const char* name;
   std::vector<ByteRange> missing;
   size_t count;
   uint64_t smallest;
+  uint64_t longest;
   std::vector<ByteRange> planned;
 };
 
 TEST(EngineRangePlan, RangesOverMissingSpansNeverCoverAKeptByte) {
   const std::vector<MissingPlanCase> cases = {
-      {"more spans than transfers stay apart", {{0, 99}, {200, 299}, {1000, 1999}, {2050, 2099}}, 3, 10,
+      {"more spans than transfers stay apart", {{0, 99}, {200, 299}, {1000, 1999}, {2050, 2099}}, 3, 10, kNoLongest,
        {{0, 99}, {200, 299}, {1000, 1999}, {2050, 2099}}},
-      {"as many spans as transfers", {{0, 99}, {200, 299}}, 2, 10, {{0, 99}, {200, 299}}},
-      {"one span split into four", {{1000, 1999}}, 4, 200, {{1000, 1249}, {1250, 1499}, {1500, 1749}, {1750, 1999}}},
-      {"the largest span is split first", {{0, 99}, {1000, 1999}}, 3, 10, {{0, 99}, {1000, 1499}, {1500, 1999}}},
-      {"halves would be too small", {{0, 299}}, 4, 200, {{0, 299}}},
-      {"nothing missing", {}, 4, 10, {}},
+      {"as many spans as transfers", {{0, 99}, {200, 299}}, 2, 10, kNoLongest, {{0, 99}, {200, 299}}},
+      {"one span split into four", {{1000, 1999}}, 4, 200, kNoLongest,
+       {{1000, 1249}, {1250, 1499}, {1500, 1749}, {1750, 1999}}},
+      {"the largest span is split first", {{0, 99}, {1000, 1999}}, 3, 10, kNoLongest,
+       {{0, 99}, {1000, 1499}, {1500, 1999}}},
+      {"halves would be too small", {{0, 299}}, 4, 200, kNoLongest, {{0, 299}}},
+      {"nothing missing", {}, 4, 10, kNoLongest, {}},
+      {"a long span is cut into even pieces", {{0, 999}}, 2, 10, 300, {{0, 249}, {250, 499}, {500, 749}, {750, 999}}},
+      {"pieces beyond the transfer count wait", {{0, 99}, {1000, 1699}}, 2, 10, 300,
+       {{0, 99}, {1000, 1232}, {1233, 1465}, {1466, 1699}}},
+      {"a span of exactly the longest stays whole", {{0, 299}}, 1, 10, 300, {{0, 299}}},
+      {"pieces are still split for idle transfers", {{0, 599}}, 4, 100, 400,
+       {{0, 149}, {150, 299}, {300, 449}, {450, 599}}},
   };
   for (const MissingPlanCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<ByteRange> planned = PlanRangesOver(c.missing, c.count, c.smallest);
+    const std::vector<ByteRange> planned = PlanRangesOver(c.missing, c.count, c.smallest, c.longest);
     ASSERT_EQ(planned.size(), c.planned.size());
     for (size_t i = 0; i < planned.size(); ++i) {
       EXPECT_EQ(planned[i].first, c.planned[i].first) << i;
