@@ -12,9 +12,10 @@
 // take over a failed range, the dispatcher gives up.
 //
 // A cut keeps what the range's mirror may already have sent (the bytes that
-// reached its connection, and a second of its pace), and the cut transfer
-// then asks for its shortened range alone (range_transfer.h): no byte is
-// fetched twice.
+// reached its connection, and for a split what the burst now arriving may
+// still bring, judged by how the range's bytes have arrived; a second of its
+// pace for a slow range handed over), and the cut transfer then asks for its
+// shortened range alone (range_transfer.h): no byte is fetched twice.
 //
 // A range never goes back to a mirror on which it failed or stalled without
 // receiving a byte since it last made progress, nor to a mirror that damaged
@@ -86,6 +87,10 @@ struct DispatchTiming {
   // A range whose rest would take this many times longer at its own pace
   // than on the fastest other mirror (its start included) is handed over.
   uint64_t slow_range_factor = 4;
+  // A free connection that found no range to split because the ranges'
+  // mirrors may still be sending (a burst arriving or due) looks again after
+  // this instead of the period: the burst is over within it.
+  uint32_t split_retry_ms = 50;
 };
 
 class Dispatcher {
@@ -113,8 +118,10 @@ class Dispatcher {
   bool HandOverSlowRange(const DownloadItemPtr& item);
   // The best average speed of the ranges fetched from any mirror but `url`.
   uint64_t FastestSpeedApartFrom(const std::string& url, uint32_t now) const;
-  // The running range that will finish last among those worth splitting.
-  DownloadItemPtr PickRangeToSplit(uint32_t now) const;
+  // The running range that will finish last among those worth splitting;
+  // sets split_soon_ when one was passed over for the bytes its mirror may
+  // still be sending.
+  DownloadItemPtr PickRangeToSplit(uint32_t now);
   bool WorthSplitting(uint64_t remaining, uint64_t speed) const;
   // The best average speed of the ranges fetched from `url`; 0 when none is known.
   uint64_t SpeedOfUrl(const std::string& url, uint32_t now) const;
@@ -131,4 +138,6 @@ class Dispatcher {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool woken_ = false;
+  // Dispatcher thread only: the next pass comes after split_retry_ms.
+  bool split_soon_ = false;
 };
