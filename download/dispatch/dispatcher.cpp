@@ -80,9 +80,9 @@ constexpr uint32_t kBurstDueMarginMs = 100;
 // - In a run that has lasted a second: a steady flow, with little on its way
 //   (and a range that has waited a second for its first byte has a mirror
 //   that sends nothing).
-// - In a younger run, after earlier bursts: the burst may bring as much as
-//   the largest so far (at most a second of the range's pace), less what it
-//   already brought.
+// - In a younger run, after earlier bursts (a new request's included, before
+//   its first byte): the burst may bring as much as the largest so far (at
+//   most a second of the range's pace), less what it already brought.
 // - In a younger run with no burst known: a burst of a size not known yet,
 //   or the first one about to come; the range is not cut (UINT64_MAX).
 uint64_t SplitInFlightBound(const DownloadItem& item, uint32_t now) {
@@ -92,7 +92,8 @@ uint64_t SplitInFlightBound(const DownloadItem& item, uint32_t now) {
   const int32_t run_ms = static_cast<int32_t>(now - item.run_start_tick.load());
   const uint64_t largest = item.largest_run.load();
   const uint64_t burst = std::min(largest, InFlightBound(item, now));
-  if (quiet_ms > static_cast<int32_t>(kArrivalGapMs) && item.current.load() > item.start) {
+  // A run without a byte yet is a new request's: its first burst is coming.
+  if (quiet_ms > static_cast<int32_t>(kArrivalGapMs) && item.run_bytes.load() > 0) {
     const uint32_t period_ms = item.run_period_ms.load();
     const bool due = largest != 0 && period_ms != 0 &&
                      run_ms + static_cast<int32_t>(kBurstDueMarginMs) >= static_cast<int32_t>(period_ms);

@@ -309,17 +309,23 @@ TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
       // kA: 500,000 bytes/s in bursts, quiet for 200 ms; kB: 2,000,000 bytes/s. The share keeps
       // 400,000 of the 2,000,000 left; nothing more is on its way until the next burst.
       {"a bursting range between two bursts keeps only its share",
-       {{kA, 0, 500000, 2500000, kRun, 1000, 0, 200, 500000, 0, 200},
+       {{kA, 0, 500000, 2500000, kRun, 1000, 0, 200, 500000, 500000, 200},
         {kB, 2500001, 4500001, 4500000, kOk, 1000}},
        0, 395000, 405000},
       // The same, 960 ms after its last burst began: the next one, a second after the last, is due
       // and may bring 500,000 bytes before the cut transfer asks again.
       {"a bursting range whose next burst is due keeps that burst",
-       {{kA, 0, 500000, 2500000, kRun, 1000, 0, 900, 500000, 0, 960, 1000},
+       {{kA, 0, 500000, 2500000, kRun, 1000, 0, 900, 500000, 500000, 960, 1000},
+        {kB, 2500001, 4500001, 4500000, kOk, 1000}},
+       0, 495000, 500000},
+      // The same range has just asked again for its shortened rest: the new request's first
+      // burst (a whole one) is coming although its last block is 900 ms old.
+      {"a range that asked again keeps a whole burst until its first byte",
+       {{kA, 0, 500000, 2500000, kRun, 1000, 0, 900, 500000, 0, 30, 1000},
         {kB, 2500001, 4500001, 4500000, kOk, 1000}},
        0, 495000, 500000},
       {"a bursting range whose next burst would bring all it lacks is not cut",
-       {{kA, 0, 2000000, 3600000, kRun, 1000, 0, 900, 2000000, 0, 960, 1000},
+       {{kA, 0, 2000000, 3600000, kRun, 1000, 0, 900, 2000000, 2000000, 960, 1000},
         {kB, 3600001, 4600001, 4600000, kOk, 1000}},
        -1, 0, 0},
       // After bursts, a run that has gone on for a second without a quiet gap is a steady flow.
@@ -334,7 +340,7 @@ TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
       // kA started 300 ms ago and its first burst is still arriving: it would finish last
       // (1.2 s at 2,000,000 bytes/s) but may send any part of its rest; kB (1 s) is split.
       {"a range in its first burst is not cut; the next latest is split instead",
-       {{kA, 0, 600000, 3000000, kRun, 300}, {kB, 3000001, 4000001, 5000000, kRun, 1000, 0, 100, 1000000, 0, 100},
+       {{kA, 0, 600000, 3000000, kRun, 300}, {kB, 3000001, 4000001, 5000000, kRun, 1000, 0, 100, 1000000, 1000000, 100},
         {kB, 5000001, 6000001, 6000000, kOk, 1000}},
        1, 330000, 337000, kA},
       {"a range whose first byte has not arrived within a second of its start is not cut",
