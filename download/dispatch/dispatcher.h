@@ -76,8 +76,9 @@ struct DispatchTiming {
   double no_restart_fraction = 0.9;     // no stall hand-over once this much has arrived
   uint64_t smallest_split = 512000;     // bytes remaining in a range worth splitting
   // A range that needs longer than this at its own pace is split whatever
-  // its size (the tail of a slow mirror's range).
-  uint32_t late_finish_ms = 2000;
+  // its size (the tail of a slow mirror's range): a rate-limited mirror
+  // sends such a tail a second's worth at a time, a free connection at once.
+  uint32_t late_finish_ms = 1000;
   uint64_t smallest_piece = 65536;      // neither part of a split is smaller
   uint32_t start_pause_ms = 20;         // before starting a replacement
   // A range whose connection dropped and that no other mirror can take goes

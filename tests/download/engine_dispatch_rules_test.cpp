@@ -355,13 +355,17 @@ TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
        0, 395000, 405000},
       {"a slow range's tail below 512,000 bytes that needs 3 s more is split",
        {{kA, 0, 100000, 400000, kRun, 1000}, {kB, 400001, 1400001, 1400000, kOk, 1000}}, 0, 65536, 40000 + 65536},
-      {"a slow range's tail that finishes within 2 s is left alone",
-       {{kA, 0, 100000, 250000, kRun, 1000}, {kB, 250001, 1250001, 1250000, kOk, 1000}}, -1, 0, 0},
-      // kA's tail finishes late (1.5 s) but is too small to split; the kB range (200,000 bytes/s,
-      // 600,000 left: 3 s) is split, keeping two thirds against kA's 100,000 bytes/s.
+      // 150,000 bytes at 100,000 bytes/s: a rate-limited mirror sends them in two bursts a second
+      // apart; a free connection on kB fetches all but the smallest piece at once.
+      {"a slow range's tail that needs 1.5 s more is split",
+       {{kA, 0, 100000, 250000, kRun, 1000}, {kB, 250001, 1250001, 1250000, kOk, 1000}}, 0, 65536, 65536},
+      {"a slow range's tail that finishes within a second is left alone",
+       {{kA, 0, 200000, 380000, kRun, 1000}, {kB, 380001, 1380001, 1380000, kOk, 1000}}, -1, 0, 0},
+      // kA's tail would finish late (1.2 s) but is too small to split; the kB range (200,000
+      // bytes/s, 600,000 left: 3 s) is split, keeping two thirds against kA's 100,000 bytes/s.
       {"a range too small to split does not keep a larger one from being split",
-       {{kA, 0, 100000, 250000, kRun, 1000}, {kB, 250001, 450001, 1050000, kRun, 1000},
-        {kB, 1050001, 2050001, 2050000, kOk, 1000}},
+       {{kA, 0, 100000, 220000, kRun, 1000}, {kB, 220001, 420001, 1020000, kRun, 1000},
+        {kB, 1020001, 2020001, 2020000, kOk, 1000}},
        1, 395000, 405000, kA},
       {"equal speeds: the largest range is split in half, as before",
        {{kA, 0, 1000000, 5000000, kRun, 1000}, {kB, 5000001, 6000001, 7000000, kRun, 1000},
