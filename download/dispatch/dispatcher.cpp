@@ -131,10 +131,12 @@ bool Dispatcher::WaitForPass() {
   if (!host_.DispatchRunning()) return false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    const uint32_t wait_ms = split_soon_ ? std::min(timing_.split_retry_ms, timing_.period_ms) : timing_.period_ms;
+    uint32_t wait_ms = split_soon_ ? std::min(timing_.split_retry_ms, timing_.period_ms) : timing_.period_ms;
+    wait_ms = std::min(wait_ms, next_look_ms_);
     wake_.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] { return woken_; });
     woken_ = false;
     split_soon_ = false;
+    next_look_ms_ = UINT32_MAX;
   }
   return host_.DispatchRunning();
 }
@@ -234,7 +236,14 @@ bool Dispatcher::HandOverSlowRange(const DownloadItemPtr& item) {
   if (host_.CdnKnown() && host_.IsCdnMirrorUrl(item->url)) return false;
   const uint32_t now = TickCountMs();
   const DownloadItemInfo info = item->Info();
-  if (info.end <= info.current || now - info.start_tick < timing_.stall_ms) return false;
+  if (info.end <= info.current) return false;
+  const uint32_t age_ms = now - info.start_tick;
+  if (age_ms < timing_.stall_ms) {
+    // Judged when it comes of age, not up to a period later: once the other
+    // ranges have finished, passes come only with the period.
+    next_look_ms_ = std::min(next_look_ms_, timing_.stall_ms - age_ms);
+    return false;
+  }
   const uint64_t speed = AverageSpeed(info, now);
   if (speed == 0) return false;  // silent: the stall rule's case
   const uint64_t remaining = info.end - info.current;

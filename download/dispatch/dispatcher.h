@@ -141,4 +141,7 @@ class Dispatcher {
   bool woken_ = false;
   // Dispatcher thread only: the next pass comes after split_retry_ms.
   bool split_soon_ = false;
+  // Dispatcher thread only: the next pass comes within this (a running range
+  // reaches the age at which its pace is judged); UINT32_MAX: the period.
+  uint32_t next_look_ms_ = UINT32_MAX;
 };

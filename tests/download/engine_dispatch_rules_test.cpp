@@ -457,6 +457,39 @@ TEST(EngineDispatchRules, ASplitHeldBackByABurstIsTriedAgainSoon) {
   EXPECT_EQ(host.started[0]->end.load(), 3000000u);
 }
 
+// A trickling range is judged by its pace once it is as old as the stall
+// limit; with nothing else to wake the dispatcher, the pass that hands its
+// rest over comes then, not a period (an hour here) later. Bounded as above.
+TEST(EngineDispatchRules, ATricklingRangeIsJudgedWhenItComesOfAge) {
+  FakeHost host;
+  host.live = {{kA, 100}, {kB, 1000000}};
+  host.last_pass = 3;
+  DispatchTiming timing;
+  timing.period_ms = 3600000;
+  timing.start_pause_ms = 0;
+  const uint32_t now = TickCountMs();
+  // kA: 3,000 bytes in 5.9 s (about 500 bytes/s), 97,000 left; kB: 1,000,000 bytes/s.
+  const DownloadItemPtr trickle = host.items.Add(kA, 0, 100000, now - (timing.stall_ms - 100), ItemOrigin());
+  trickle->current.store(3000);
+  trickle->last_data_tick.store(now);
+  const DownloadItemPtr fast = host.items.Add(kB, 200000, 5000000, now - 1000, ItemOrigin());
+  fast->current.store(1200000);
+  fast->last_data_tick.store(now);
+  Dispatcher dispatcher(host, timing);
+  std::thread run([&dispatcher] { dispatcher.Run(); });
+  dispatcher.Wake();
+  for (int i = 0; i < 3000 && host.started_count == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool handed_over = host.started_count != 0;
+  host.running = false;
+  dispatcher.Wake();
+  run.join();
+
+  EXPECT_TRUE(handed_over) << "no pass when the range came of age";
+  ASSERT_EQ(host.started.size(), 1u);
+  EXPECT_EQ(host.started[0]->url, kB);
+  EXPECT_EQ(host.started[0]->end.load(), 100000u);
+}
+
 // How a range's blocks make runs (DownloadItem::NoteArrival): what the
 // dispatcher reads to tell a mirror that sends in bursts from one that sends
 // evenly. Ticks are from the item's creation.
