@@ -65,13 +65,44 @@ uint64_t InFlightBound(const DownloadItem& item, uint32_t now) {
   return std::max(item.received_ahead.load(), arrived * 1000u / elapsed);
 }
 
-// For a split when a connection frees up: the bytes that have reached the
-// connection always stay, but of the second's pace that may be on its way at
-// most half of the rest. A mirror that sends evenly has little on its way,
-// and a tail shorter than a second at its pace would otherwise never be
-// split, leaving the whole download to wait for it.
-uint64_t SplitInFlightBound(const DownloadItem& item, uint32_t now, uint64_t remaining) {
-  return std::max(item.received_ahead.load(), std::min(InFlightBound(item, now), remaining / 2));
+// A cut transfer asks again within this (its look at the cut, a busy
+// machine's delays); a burst due sooner may already be on its way.
+constexpr uint32_t kBurstDueMarginMs = 100;
+
+// For a split when a connection frees up: how far past its position the
+// range's mirror may already have sent, judged by how its bytes arrive
+// (DownloadItem::NoteArrival). A cut beyond that point costs nothing: the
+// cut transfer asks again for its shorter range before more is sent.
+// - Quiet for longer than the gap between the blocks of one run: the mirror
+//   waits for its next burst, so only what has reached the connection is
+//   here; unless that burst is due (the time between the last two runs has
+//   nearly passed since this one began), when it may bring a whole burst.
+// - In a run that has lasted a second: a steady flow, with little on its way
+//   (and a range that has waited a second for its first byte has a mirror
+//   that sends nothing).
+// - In a younger run, after earlier bursts (a new request's included, before
+//   its first byte): the burst may bring as much as the largest so far (at
+//   most a second of the range's pace), less what it already brought.
+// - In a younger run with no burst known: a burst of a size not known yet,
+//   or the first one about to come; the range is not cut (UINT64_MAX).
+uint64_t SplitInFlightBound(const DownloadItem& item, uint32_t now) {
+  const uint64_t ahead = item.received_ahead.load();
+  // Signed: the worker may have stamped a newer tick after `now` was read.
+  const int32_t quiet_ms = static_cast<int32_t>(now - item.last_data_tick.load());
+  const int32_t run_ms = static_cast<int32_t>(now - item.run_start_tick.load());
+  const uint64_t largest = item.largest_run.load();
+  const uint64_t burst = std::min(largest, InFlightBound(item, now));
+  // A run without a byte yet is a new request's: its first burst is coming.
+  if (quiet_ms > static_cast<int32_t>(kArrivalGapMs) && item.run_bytes.load() > 0) {
+    const uint32_t period_ms = item.run_period_ms.load();
+    const bool due = largest != 0 && period_ms != 0 &&
+                     run_ms + static_cast<int32_t>(kBurstDueMarginMs) >= static_cast<int32_t>(period_ms);
+    return due ? std::max(ahead, burst) : ahead;
+  }
+  if (run_ms >= static_cast<int32_t>(kSteadyRunMs)) return ahead;
+  if (largest == 0) return UINT64_MAX;
+  const uint64_t run = item.run_bytes.load();
+  return std::max(ahead, burst > run ? burst - run : 0);
 }
 
 }  // namespace
@@ -100,8 +131,12 @@ bool Dispatcher::WaitForPass() {
   if (!host_.DispatchRunning()) return false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_for(lock, std::chrono::milliseconds(timing_.period_ms), [this] { return woken_; });
+    uint32_t wait_ms = split_soon_ ? std::min(timing_.split_retry_ms, timing_.period_ms) : timing_.period_ms;
+    wait_ms = std::min(wait_ms, next_look_ms_);
+    wake_.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] { return woken_; });
     woken_ = false;
+    split_soon_ = false;
+    next_look_ms_ = UINT32_MAX;
   }
   return host_.DispatchRunning();
 }
@@ -201,7 +236,14 @@ bool Dispatcher::HandOverSlowRange(const DownloadItemPtr& item) {
   if (host_.CdnKnown() && host_.IsCdnMirrorUrl(item->url)) return false;
   const uint32_t now = TickCountMs();
   const DownloadItemInfo info = item->Info();
-  if (info.end <= info.current || now - info.start_tick < timing_.stall_ms) return false;
+  if (info.end <= info.current) return false;
+  const uint32_t age_ms = now - info.start_tick;
+  if (age_ms < timing_.stall_ms) {
+    // Judged when it comes of age, not up to a period later: once the other
+    // ranges have finished, passes come only with the period.
+    next_look_ms_ = std::min(next_look_ms_, timing_.stall_ms - age_ms);
+    return false;
+  }
   const uint64_t speed = AverageSpeed(info, now);
   if (speed == 0) return false;  // silent: the stall rule's case
   const uint64_t remaining = info.end - info.current;
@@ -243,7 +285,7 @@ bool Dispatcher::CdnAvoided(const std::vector<std::string>& avoid) const {
   return std::any_of(avoid.begin(), avoid.end(), [this](const std::string& url) { return host_.IsCdnMirrorUrl(url); });
 }
 
-DownloadItemPtr Dispatcher::PickRangeToSplit(uint32_t now) const {
+DownloadItemPtr Dispatcher::PickRangeToSplit(uint32_t now) {
   std::vector<DownloadItemPtr> candidates;
   std::vector<RangePace> paces;
   for (const DownloadItemPtr& item : host_.Items().Items()) {
@@ -255,6 +297,12 @@ DownloadItemPtr Dispatcher::PickRangeToSplit(uint32_t now) const {
     const uint64_t remaining = info.end > info.current ? info.end - info.current : 0;
     const uint64_t speed = AverageSpeed(info, now);
     if (!WorthSplitting(remaining, speed)) continue;
+    // A cut must leave a piece beyond what may be on its way already.
+    const uint64_t in_flight = SplitInFlightBound(*item, now);
+    if (in_flight >= remaining || remaining - in_flight < timing_.smallest_piece) {
+      split_soon_ = true;
+      continue;
+    }
     candidates.push_back(item);
     paces.push_back({remaining, speed});
   }
@@ -307,7 +355,7 @@ void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
   }
   const uint64_t share = HandOverShare(remaining, old_speed, SpeedOfUrl(url, now));
   const uint64_t keep =
-      std::max({remaining - share, timing_.smallest_piece, SplitInFlightBound(*picked, now, remaining)});
+      std::max({remaining - share, timing_.smallest_piece, SplitInFlightBound(*picked, now)});
   if (keep >= remaining || remaining - keep < timing_.smallest_piece) return;
   // The range is cut before its new part starts: cut after, its worker could
   // already have fetched the part handed over (a burst at the start of a

@@ -12,9 +12,10 @@
 // take over a failed range, the dispatcher gives up.
 //
 // A cut keeps what the range's mirror may already have sent (the bytes that
-// reached its connection, and a second of its pace), and the cut transfer
-// then asks for its shortened range alone (range_transfer.h): no byte is
-// fetched twice.
+// reached its connection, and for a split what the burst now arriving may
+// still bring, judged by how the range's bytes have arrived; a second of its
+// pace for a slow range handed over), and the cut transfer then asks for its
+// shortened range alone (range_transfer.h): no byte is fetched twice.
 //
 // A range never goes back to a mirror on which it failed or stalled without
 // receiving a byte since it last made progress, nor to a mirror that damaged
@@ -75,8 +76,9 @@ struct DispatchTiming {
   double no_restart_fraction = 0.9;     // no stall hand-over once this much has arrived
   uint64_t smallest_split = 512000;     // bytes remaining in a range worth splitting
   // A range that needs longer than this at its own pace is split whatever
-  // its size (the tail of a slow mirror's range).
-  uint32_t late_finish_ms = 2000;
+  // its size (the tail of a slow mirror's range): a rate-limited mirror
+  // sends such a tail a second's worth at a time, a free connection at once.
+  uint32_t late_finish_ms = 1000;
   uint64_t smallest_piece = 65536;      // neither part of a split is smaller
   uint32_t start_pause_ms = 20;         // before starting a replacement
   // A range whose connection dropped and that no other mirror can take goes
@@ -86,6 +88,10 @@ struct DispatchTiming {
   // A range whose rest would take this many times longer at its own pace
   // than on the fastest other mirror (its start included) is handed over.
   uint64_t slow_range_factor = 4;
+  // A free connection that found no range to split because the ranges'
+  // mirrors may still be sending (a burst arriving or due) looks again after
+  // this instead of the period: the burst is over within it.
+  uint32_t split_retry_ms = 50;
 };
 
 class Dispatcher {
@@ -113,8 +119,10 @@ class Dispatcher {
   bool HandOverSlowRange(const DownloadItemPtr& item);
   // The best average speed of the ranges fetched from any mirror but `url`.
   uint64_t FastestSpeedApartFrom(const std::string& url, uint32_t now) const;
-  // The running range that will finish last among those worth splitting.
-  DownloadItemPtr PickRangeToSplit(uint32_t now) const;
+  // The running range that will finish last among those worth splitting;
+  // sets split_soon_ when one was passed over for the bytes its mirror may
+  // still be sending.
+  DownloadItemPtr PickRangeToSplit(uint32_t now);
   bool WorthSplitting(uint64_t remaining, uint64_t speed) const;
   // The best average speed of the ranges fetched from `url`; 0 when none is known.
   uint64_t SpeedOfUrl(const std::string& url, uint32_t now) const;
@@ -131,4 +139,9 @@ class Dispatcher {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool woken_ = false;
+  // Dispatcher thread only: the next pass comes after split_retry_ms.
+  bool split_soon_ = false;
+  // Dispatcher thread only: the next pass comes within this (a running range
+  // reaches the age at which its pace is judged); UINT32_MAX: the period.
+  uint32_t next_look_ms_ = UINT32_MAX;
 };

@@ -12,6 +12,15 @@
 #include <string>
 #include <vector>
 
+// Blocks of a range that arrive further apart than this belong to different
+// runs (DownloadItem::NoteArrival): far above the gaps within one burst read
+// on a busy machine, far below the second between a rate-limited mirror's
+// bursts.
+constexpr uint32_t kArrivalGapMs = 50;
+// A run that lasts this long is a steady flow, not a burst: a mirror held to
+// its rate by bursts sends each within a fraction of the second between them.
+constexpr uint32_t kSteadyRunMs = 1000;
+
 enum DownloadItemStatus : int32_t {
   E_Status_Runing = 0,           // transfer running or about to run
   E_Status_StopByDispatch = 1,   // range complete after an error, stalled and handed over, or engine stopped
@@ -71,7 +80,7 @@ struct DownloadItem {
   DownloadItem(int32_t item_id, std::string item_url, uint64_t first, uint64_t last, uint32_t now,
                ItemOrigin item_origin = ItemOrigin())
       : id(item_id), url(std::move(item_url)), start(first), current(first), end(last),
-        last_data_tick(now), start_tick(now), origin(std::move(item_origin)) {}
+        last_data_tick(now), start_tick(now), run_start_tick(now), origin(std::move(item_origin)) {}
   DownloadItem(const DownloadItem&) = delete;
   DownloadItem& operator=(const DownloadItem&) = delete;
 
@@ -91,13 +100,32 @@ struct DownloadItem {
   std::atomic<uint32_t> speed{0};
   // Bytes the transfer's connection has received past `current` and not
   // written yet: the mirror sent them already, so a cut keeps them. The
-  // worker updates it at every block (under the file mutex) and between its
-  // waits for data.
+  // worker updates it between its waits for data.
   std::atomic<uint64_t> received_ahead{0};
+  // How the range's bytes arrive, in runs: blocks no more than kArrivalGapMs
+  // apart. A mirror held to a rate by bursts (nginx sends a second's worth at
+  // once) makes a few large runs with quiet between them; one that sends
+  // evenly makes one long run or many small ones. Written by the worker
+  // only (NoteArrival); `last_data_tick` is the run's latest block.
+  std::atomic<uint32_t> run_start_tick;
+  std::atomic<uint64_t> run_bytes{0};     // arrived in the current run
+  // The largest finished burst (a run shorter than kSteadyRunMs); 0 while
+  // none has finished.
+  std::atomic<uint64_t> largest_run{0};
+  // From the start of the last finished burst to the start of the run after
+  // it; 0: not known.
+  std::atomic<uint32_t> run_period_ms{0};
   const ItemOrigin origin;
 
   // Sets `desired` only when the status is still `expected`.
   bool ChangeStatus(int32_t expected, int32_t desired) { return status.compare_exchange_strong(expected, desired); }
+
+  // Worker only, for every block of `bytes` body bytes arriving at `now`,
+  // before `last_data_tick` moves to `now`.
+  void NoteArrival(uint32_t now, uint64_t bytes);
+  // Worker only: what arrives from `now` on is a new run (a new request's
+  // first burst, whatever the gap before it).
+  void BeginRun(uint32_t now);
 
   DownloadItemInfo Info() const;
 };

@@ -159,6 +159,7 @@ void RangeTransfer::AskAgainAfterCut() {
   LogPrintf("Download_Internal : range ID(%d) was cut at %" PRIu64 "; asking for %" PRIu64 "-%" PRIu64 " only.\n",
             item_->id, last, first, last);
   AimAt(first, last);
+  item_->BeginRun(TickCountMs());
 }
 
 size_t RangeTransfer::OnData(char* data, size_t size, size_t count, void* self) {
@@ -191,7 +192,9 @@ size_t RangeTransfer::Write(const char* data, size_t size) {
   body_position_ += size;
   if (skip == size) {
     // Data is arriving, only not ours yet: the range is not stalled.
-    item.last_data_tick.store(TickCountMs());
+    const uint32_t now = TickCountMs();
+    item.NoteArrival(now, size);
+    item.last_data_tick.store(now);
     return size;
   }
 
@@ -207,10 +210,8 @@ size_t RangeTransfer::Write(const char* data, size_t size) {
   // Only what reached the file counts: a range never skips bytes it lost.
   item.current.store(current + written);
 
-  // With `current`, so a cut can keep every byte that has already arrived.
-  PublishReceivedAhead();
-
   const uint32_t now = TickCountMs();
+  item.NoteArrival(now, size);
   const uint32_t elapsed = now - item.last_data_tick.load();
   if (elapsed != 0) item.speed.store(static_cast<uint32_t>(static_cast<uint64_t>(n) * 1000u / elapsed));
   item.last_data_tick.store(now);

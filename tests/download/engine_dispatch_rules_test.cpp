@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <system_error>
@@ -58,13 +59,20 @@ class FakeHost final : public IDispatchHost {
     item.end.store(*piece_start);
     return true;
   }
-  void StartItem(const DownloadItemPtr& item) override { started.push_back(item); }
+  void StartItem(const DownloadItemPtr& item) override {
+    started.push_back(item);
+    ++started_count;
+  }
   void GiveUp(const DownloadItemInfo& item) override {
     gave_up = item.id;
     running = false;
   }
   void BeforePass() override {
-    if (++passes > 1) running = false;
+    if (++passes > last_pass) {
+      running = false;
+    } else if (on_pass) {
+      on_pass(passes.load());
+    }
   }
   void AfterDispatch() override {}
 
@@ -75,9 +83,12 @@ class FakeHost final : public IDispatchHost {
   int32_t target = 2;
   bool cdn_known = false;
   std::atomic<bool> running{true};
-  int passes = 0;
+  std::atomic<int> passes{0};
+  int last_pass = 1;
+  std::function<void(int)> on_pass;  // before each pass up to last_pass
   std::vector<std::pair<std::string, SwitchReasonCode>> switches;
   std::vector<DownloadItemPtr> started;
+  std::atomic<int> started_count{0};  // for a test that reads it while the dispatcher runs
   int32_t gave_up = -1;
 };
 
@@ -150,15 +161,15 @@ std::vector<RuleCase> RuleCases() {
       {"a stall with no other mirror and no CDN is left to libcurl's low-speed limit",
        {{kA, 0, 300, 999, kRun, kStalled}}, {}, false, 0, kRun, 999, ""},
       {"a finished range frees a connection: the largest open range is split in half",
-       {{kA, 0, 0, 2000000, kRun}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}, {kB, 500}}, false, 0, kRun,
-       1000000, kB, 1000000, 2000000, ItemRole::Split},
+       {{kA, 0, 0, 2000000, kRun, 1000}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}, {kB, 500}}, false, 0,
+       kRun, 1000000, kB, 1000000, 2000000, ItemRole::Split},
       {"a repair is never split",
        {{kA, 0, 0, 2000000, kRun, 0, {}, 3}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}, {kB, 500}}, false, 0,
        kRun, 2000000, ""},
       {"a range with less than 512,000 bytes left is not split",
        {{kA, 0, 0, 511999, kRun}, {kB, 512000, 600000, 600000, kOk}}, {{kB, 500}}, false, 0, kRun, 511999, ""},
       {"a split with no other mirror goes to the CDN",
-       {{kA, 0, 0, 2000000, kRun}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}}, true, 0, kRun, 1000000, kCdn,
+       {{kA, 0, 0, 2000000, kRun, 1000}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}}, true, 0, kRun, 1000000, kCdn,
        1000000, 2000000, ItemRole::Split, false, {SwitchReasonCode::NewParallelRange}},
       {"a trickling range is judged by when it will finish and its rest handed over",
        {{kA, 0, 3000, 100000, kRun, 0, {}, -1, 10000}, {kB, 200000, 1200000, 5000000, kRun, 0, {}, -1, 1000}},
@@ -170,7 +181,7 @@ std::vector<RuleCase> RuleCases() {
        {{kA, 0, 900, 100000, kRun, 0, {}, -1, 3000}, {kB, 200000, 1200000, 5000000, kRun, 0, {}, -1, 1000}},
        {{kA, 100}, {kB, 500}}, false, 0, kRun, 100000, ""},
       {"a split with no other mirror and no CDN goes to the finished range's mirror",
-       {{kA, 0, 0, 2000000, kRun}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}}, false, 0, kRun, 1000000, kB,
+       {{kA, 0, 0, 2000000, kRun, 1000}, {kB, 2000001, 3000000, 3000000, kOk}}, {{kA, 100}}, false, 0, kRun, 1000000, kB,
        1000000, 2000000, ItemRole::Split},
   };
 }
@@ -250,13 +261,21 @@ TEST(EngineDispatchRules, RepairHandOversAvoidTheMirrorsThatDamagedTheChunk) {
 // A slow mirror must not set the pace: when a connection frees up, the range
 // that will finish last at its own pace is split, and the slow range keeps
 // only about what it fetches while the new one finishes the rest. Speeds are
-// averages since a range started, so the cases give each range an age.
+// averages since a range started, so the cases give each range an age. A cut
+// must not fall inside what the range's mirror has already sent: the cases
+// give each range how its bytes arrive (a steady flow by default: one run
+// since its start, its last block just now).
 struct PaceItem {
   std::string url;
   uint64_t start, current, end;
   int32_t status;
   uint32_t age_ms;
   uint64_t ahead = 0;  // bytes its connection has received past its position
+  uint32_t quiet_ms = 0;      // since its last block
+  uint64_t largest_run = 0;   // the largest finished burst of its bytes; 0: none finished
+  uint64_t run_bytes = 0;     // arrived in the current run; default: all it received
+  int32_t run_age_ms = -1;    // since the current run began; default: age_ms
+  uint32_t period_ms = 0;     // from the last burst's start to this run's; 0: not known
 };
 
 struct PaceCase {
@@ -275,11 +294,57 @@ TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
        {{kA, 0, 100000, 3000000, kRun, 1000}, {kB, 3000001, 4000001, 7000000, kRun, 1000},
         {kB, 7000001, 8000001, 8000000, kOk, 1000}},
        0, 255000, 270000},
-      // Its share would be 81,818 bytes (9 s at 100,000 bytes/s against 1 s on kB).
-      {"a split range keeps a second of its pace, which its mirror may have sent already",
-       {{kA, 0, 100000, 1000000, kRun, 1000}, {kB, 1000001, 2000001, 4000000, kRun, 1000},
+      // Its share would be 81,818 bytes (9 s at 100,000 bytes/s against 1 s on kB); its mirror
+      // sends a second's worth (100,000 bytes) at once, and 10,000 of this burst have arrived.
+      {"a range in the middle of its mirror's burst keeps what the burst may still bring",
+       {{kA, 0, 100000, 1000000, kRun, 1000, 0, 0, 100000, 10000, 5}, {kB, 1000001, 2000001, 4000000, kRun, 1000},
         {kB, 4000001, 5000001, 5000000, kOk, 1000}},
-       0, 99000, 100000},
+       0, 89000, 90000},
+      // kA: 2,000,000 bytes/s in bursts of a second's worth, this one 500,000 bytes in; 1,600,000
+      // left. Its share of the pace would keep 1,066,667; the burst may send 1,500,000 more.
+      {"a bursting range keeps the rest of its burst although that is most of its tail",
+       {{kA, 0, 2000000, 3600000, kRun, 1000, 0, 0, 2000000, 500000, 10},
+        {kB, 3600001, 4600001, 4600000, kOk, 1000}},
+       0, 1490000, 1500000},
+      // kA: 500,000 bytes/s in bursts, quiet for 200 ms; kB: 2,000,000 bytes/s. The share keeps
+      // 400,000 of the 2,000,000 left; nothing more is on its way until the next burst.
+      {"a bursting range between two bursts keeps only its share",
+       {{kA, 0, 500000, 2500000, kRun, 1000, 0, 200, 500000, 500000, 200},
+        {kB, 2500001, 4500001, 4500000, kOk, 1000}},
+       0, 395000, 405000},
+      // The same, 960 ms after its last burst began: the next one, a second after the last, is due
+      // and may bring 500,000 bytes before the cut transfer asks again.
+      {"a bursting range whose next burst is due keeps that burst",
+       {{kA, 0, 500000, 2500000, kRun, 1000, 0, 900, 500000, 500000, 960, 1000},
+        {kB, 2500001, 4500001, 4500000, kOk, 1000}},
+       0, 495000, 500000},
+      // The same range has just asked again for its shortened rest: the new request's first
+      // burst (a whole one) is coming although its last block is 900 ms old.
+      {"a range that asked again keeps a whole burst until its first byte",
+       {{kA, 0, 500000, 2500000, kRun, 1000, 0, 900, 500000, 0, 30, 1000},
+        {kB, 2500001, 4500001, 4500000, kOk, 1000}},
+       0, 495000, 500000},
+      {"a bursting range whose next burst would bring all it lacks is not cut",
+       {{kA, 0, 2000000, 3600000, kRun, 1000, 0, 900, 2000000, 2000000, 960, 1000},
+        {kB, 3600001, 4600001, 4600000, kOk, 1000}},
+       -1, 0, 0},
+      // After bursts, a run that has gone on for a second without a quiet gap is a steady flow.
+      {"a run that has lasted a second is steady whatever came before it",
+       {{kA, 0, 1000000, 3000000, kRun, 2000, 0, 0, 500000, 400000, 1200},
+        {kB, 3000001, 5000001, 5000000, kOk, 1000}},
+       0, 395000, 405000},
+      // The same range sending evenly: one run since it started, its last block just now.
+      {"a range that sends evenly keeps only its share",
+       {{kA, 0, 500000, 2500000, kRun, 1000, 10000}, {kB, 2500001, 4500001, 4500000, kOk, 1000}},
+       0, 395000, 405000},
+      // kA started 300 ms ago and its first burst is still arriving: it would finish last
+      // (1.2 s at 2,000,000 bytes/s) but may send any part of its rest; kB (1 s) is split.
+      {"a range in its first burst is not cut; the next latest is split instead",
+       {{kA, 0, 600000, 3000000, kRun, 300}, {kB, 3000001, 4000001, 5000000, kRun, 1000, 0, 100, 1000000, 1000000, 100},
+        {kB, 5000001, 6000001, 6000000, kOk, 1000}},
+       1, 330000, 337000, kA},
+      {"a range whose first byte has not arrived within a second of its start is not cut",
+       {{kA, 0, 0, 3000000, kRun, 300, 0, 300}, {kB, 3000001, 3000001, 3000000, kOk, 1000}}, -1, 0, 0},
       // kA: 2,000,000 bytes/s evenly, 1,600,000 left (0.8 s); kB finishes the rest at 1,000,000 bytes/s.
       {"a tail shorter than a second of its pace is still split, keeping at most half of it",
        {{kA, 0, 2000000, 3600000, kRun, 1000}, {kB, 3600001, 4600001, 4600000, kOk, 1000}},
@@ -287,17 +352,21 @@ TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
       {"a split never cuts inside the bytes that have reached the range's connection",
        {{kA, 0, 100000, 1000000, kRun, 1000, 400000}, {kB, 1000001, 2000001, 4000000, kRun, 1000},
         {kB, 4000001, 5000001, 5000000, kOk, 1000}},
-       0, 400000, 400000},
+       0, 395000, 405000},
       {"a slow range's tail below 512,000 bytes that needs 3 s more is split",
        {{kA, 0, 100000, 400000, kRun, 1000}, {kB, 400001, 1400001, 1400000, kOk, 1000}}, 0, 65536, 40000 + 65536},
-      {"a slow range's tail that finishes within 2 s is left alone",
-       {{kA, 0, 100000, 250000, kRun, 1000}, {kB, 250001, 1250001, 1250000, kOk, 1000}}, -1, 0, 0},
-      // kA's tail finishes last (1.5 s) but is too small to split; the new kB range (speed unknown,
-      // judged at 1,000,000 bytes/s) is split instead of nothing.
+      // 150,000 bytes at 100,000 bytes/s: a rate-limited mirror sends them in two bursts a second
+      // apart; a free connection on kB fetches all but the smallest piece at once.
+      {"a slow range's tail that needs 1.5 s more is split",
+       {{kA, 0, 100000, 250000, kRun, 1000}, {kB, 250001, 1250001, 1250000, kOk, 1000}}, 0, 65536, 65536},
+      {"a slow range's tail that finishes within a second is left alone",
+       {{kA, 0, 200000, 380000, kRun, 1000}, {kB, 380001, 1380001, 1380000, kOk, 1000}}, -1, 0, 0},
+      // kA's tail would finish late (1.2 s) but is too small to split; the kB range (200,000
+      // bytes/s, 600,000 left: 3 s) is split, keeping two thirds against kA's 100,000 bytes/s.
       {"a range too small to split does not keep a larger one from being split",
-       {{kA, 0, 100000, 250000, kRun, 1000}, {kB, 250001, 250001, 850000, kRun, 0},
-        {kB, 850001, 1850001, 1850000, kOk, 1000}},
-       1, 290000, 310000, kA},
+       {{kA, 0, 100000, 220000, kRun, 1000}, {kB, 220001, 420001, 1020000, kRun, 1000},
+        {kB, 1020001, 2020001, 2020000, kOk, 1000}},
+       1, 395000, 405000, kA},
       {"equal speeds: the largest range is split in half, as before",
        {{kA, 0, 1000000, 5000000, kRun, 1000}, {kB, 5000001, 6000001, 7000000, kRun, 1000},
         {kB, 7000001, 8000001, 8000000, kOk, 1000}},
@@ -313,7 +382,11 @@ TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
       const DownloadItemPtr item = host.items.Add(spec.url, spec.start, spec.end, now - spec.age_ms, ItemOrigin());
       item->current.store(spec.current);
       item->received_ahead.store(spec.ahead);
-      item->last_data_tick.store(now);
+      item->last_data_tick.store(now - spec.quiet_ms);
+      item->largest_run.store(spec.largest_run);
+      item->run_bytes.store(spec.run_bytes != 0 || spec.largest_run != 0 ? spec.run_bytes : spec.current - spec.start);
+      item->run_start_tick.store(now - static_cast<uint32_t>(spec.run_age_ms >= 0 ? spec.run_age_ms : static_cast<int32_t>(spec.age_ms)));
+      item->run_period_ms.store(spec.period_ms);
       item->status.store(spec.status);
       item->transfer_running.store(spec.status == kRun);
       if (spec.status == kOk) item->end_tick.store(now);
@@ -335,6 +408,130 @@ TEST(EngineDispatchRules, TheRangeThatWillFinishLastIsSplitByPace) {
     EXPECT_EQ(host.items.Get(c.split_item)->end.load(), piece.start);  // the two parts meet
     EXPECT_GE(piece.start - split.current, c.kept_low);
     EXPECT_LE(piece.start - split.current, c.kept_high);
+  }
+}
+
+// A free connection that finds every range's mirror still sending (a burst
+// arriving) looks again soon, not after the period (an hour here): the
+// second pass, once the burst is over, splits. Bounded: the test stops the
+// dispatcher itself once a range was split, or after 30 s.
+TEST(EngineDispatchRules, ASplitHeldBackByABurstIsTriedAgainSoon) {
+  FakeHost host;
+  host.live = {{kA, 100000}, {kB, 1000000}};
+  host.last_pass = 3;
+  const uint32_t now = TickCountMs();
+  // kA: its first burst is arriving (100 ms into a run, none known before).
+  const DownloadItemPtr burst = host.items.Add(kA, 0, 3000000, now - 1000, ItemOrigin());
+  burst->current.store(1000000);
+  burst->run_bytes.store(1000000);
+  burst->run_start_tick.store(now - 100);
+  burst->last_data_tick.store(now);
+  const DownloadItemPtr done = host.items.Add(kB, 3000001, 4000000, now - 1000, ItemOrigin());
+  done->current.store(4000001);
+  done->status.store(E_Status_Succeed);
+  done->transfer_running.store(false);
+  done->end_tick.store(now);
+  host.target = 2;
+  std::atomic<bool> split_in_first_pass{false};
+  host.on_pass = [&](int pass) {
+    if (pass != 2) return;
+    split_in_first_pass = !host.started.empty();
+    burst->last_data_tick.store(TickCountMs() - 200);  // the burst is over
+  };
+  DispatchTiming timing;
+  timing.period_ms = 3600000;
+  timing.start_pause_ms = 0;
+  Dispatcher dispatcher(host, timing);
+  std::thread run([&dispatcher] { dispatcher.Run(); });
+  dispatcher.Wake();  // the finished range's worker returning
+  for (int i = 0; i < 3000 && host.started_count == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool came_back = host.started_count != 0;
+  host.running = false;
+  dispatcher.Wake();
+  run.join();
+
+  EXPECT_TRUE(came_back) << "no split before the period";
+  EXPECT_FALSE(split_in_first_pass);
+  ASSERT_EQ(host.started.size(), 1u);
+  EXPECT_EQ(host.started[0]->url, kB);
+  EXPECT_EQ(host.started[0]->end.load(), 3000000u);
+}
+
+// A trickling range is judged by its pace once it is as old as the stall
+// limit; with nothing else to wake the dispatcher, the pass that hands its
+// rest over comes then, not a period (an hour here) later. Bounded as above.
+TEST(EngineDispatchRules, ATricklingRangeIsJudgedWhenItComesOfAge) {
+  FakeHost host;
+  host.live = {{kA, 100}, {kB, 1000000}};
+  host.last_pass = 3;
+  DispatchTiming timing;
+  timing.period_ms = 3600000;
+  timing.start_pause_ms = 0;
+  const uint32_t now = TickCountMs();
+  // kA: 3,000 bytes in 5.9 s (about 500 bytes/s), 97,000 left; kB: 1,000,000 bytes/s.
+  const DownloadItemPtr trickle = host.items.Add(kA, 0, 100000, now - (timing.stall_ms - 100), ItemOrigin());
+  trickle->current.store(3000);
+  trickle->last_data_tick.store(now);
+  const DownloadItemPtr fast = host.items.Add(kB, 200000, 5000000, now - 1000, ItemOrigin());
+  fast->current.store(1200000);
+  fast->last_data_tick.store(now);
+  Dispatcher dispatcher(host, timing);
+  std::thread run([&dispatcher] { dispatcher.Run(); });
+  dispatcher.Wake();
+  for (int i = 0; i < 3000 && host.started_count == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool handed_over = host.started_count != 0;
+  host.running = false;
+  dispatcher.Wake();
+  run.join();
+
+  EXPECT_TRUE(handed_over) << "no pass when the range came of age";
+  ASSERT_EQ(host.started.size(), 1u);
+  EXPECT_EQ(host.started[0]->url, kB);
+  EXPECT_EQ(host.started[0]->end.load(), 100000u);
+}
+
+// How a range's blocks make runs (DownloadItem::NoteArrival): what the
+// dispatcher reads to tell a mirror that sends in bursts from one that sends
+// evenly. Ticks are from the item's creation.
+TEST(EngineArrivalRuns, BlocksMakeRunsAndBurstsAreRecorded) {
+  struct Arrival {
+    uint32_t at_ms;
+    uint64_t bytes;  // 0: a new request begins a run here (BeginRun)
+  };
+  struct RunCase {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    uint64_t largest_run, run_bytes;
+    uint32_t period_ms;
+  };
+  const std::vector<RunCase> cases = {
+      {"blocks closer than the gap make one run", {{10, 100}, {40, 100}, {85, 100}}, 0, 300, 0},
+      {"a quiet gap ends a burst: its size and the time to the next run are recorded",
+       {{10, 100}, {20, 100}, {1010, 50}}, 200, 50, 1010},
+      {"the largest burst is kept", {{10, 300}, {1000, 100}, {2000, 20}}, 300, 20, 1000},
+      {"a run that went on for a second was a steady flow, not a burst",
+       {{0, 10}, {40, 10}, {80, 10}, {120, 10}, {160, 10}, {200, 10}, {240, 10}, {280, 10}, {320, 10}, {360, 10},
+        {400, 10}, {440, 10}, {480, 10}, {520, 10}, {560, 10}, {600, 10}, {640, 10}, {680, 10}, {720, 10},
+        {760, 10}, {800, 10}, {840, 10}, {880, 10}, {920, 10}, {960, 10}, {1000, 10}, {1040, 10}, {1300, 10}},
+       0, 10, 0},
+      {"a new request begins a run whatever the gap", {{10, 100}, {20, 100}, {30, 0}, {40, 50}}, 200, 50, 30},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t created = 5000;
+    DownloadItem item(0, kA, 0, 999999, created);
+    for (const Arrival& arrival : c.arrivals) {
+      const uint32_t now = created + arrival.at_ms;
+      if (arrival.bytes == 0) {
+        item.BeginRun(now);
+        continue;
+      }
+      item.NoteArrival(now, arrival.bytes);
+      item.last_data_tick.store(now);
+    }
+    EXPECT_EQ(item.largest_run.load(), c.largest_run);
+    EXPECT_EQ(item.run_bytes.load(), c.run_bytes);
+    EXPECT_EQ(item.run_period_ms.load(), c.period_ms);
   }
 }
 

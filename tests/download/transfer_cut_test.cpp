@@ -99,4 +99,35 @@ TEST(TransferCutTest, ACutRangeDoesNotFetchItsCutOffTail) {
   EXPECT_LE(sent, new_end + 1 + kDroppableBacklog);
 }
 
+// The worker records how the range's bytes arrive, which is what the
+// dispatcher reads to tell how much a mirror may have sent ahead: nginx's
+// rate limit sends a second's worth at once, then nothing until the next
+// second, so the blocks make bursts of about that size with quiet between.
+TEST(TransferCutTest, ARateLimitedMirrorsBurstsAreRecordedAsRuns) {
+  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kCutBlock);
+  testfarm::ScratchDir scratch("transfer-runs-test");
+  testfarm::PackageFile package(scratch.File("Setup.exe"), 4 * kRate + 99, 7);
+  testfarm::NginxMirror nginx(testfarm::NginxMirrorOptions{block.Host(2), 80, package.Path(), "Setup.exe", "10", kRate});
+
+  MemoryOwner owner(package.Size());
+  ItemTable items;
+  const DownloadItemPtr item = items.Add(nginx.Url(), 0, package.Size() - 1, 0);
+  RangeTransfer transfer(item, owner);
+  ASSERT_TRUE(transfer.Configure(ProxySettings(), package.Size()));
+  std::thread worker([&transfer] { transfer.Run(); });
+  // Into the third second's burst: two bursts have ended.
+  const bool reached = WaitForPosition(*item, 2 * kRate + 1);
+  const uint64_t largest = item->largest_run.load();
+  const uint32_t period_ms = item->run_period_ms.load();
+  worker.join();
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(item->status.load(), E_Status_Succeed);
+
+  // A burst is a second's worth (two when nginx's clock turns over at the
+  // start), never the whole range nor a block; bursts are a quiet gap apart.
+  EXPECT_GE(largest, kRate / 2);
+  EXPECT_LE(largest, 2 * kRate);
+  EXPECT_GT(period_ms, kArrivalGapMs);
+}
+
 }  // namespace
