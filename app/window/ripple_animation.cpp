@@ -55,6 +55,10 @@ RippleAnimation::RippleAnimation(const SetupGeometry& geometry, const PixelImage
   // Each ring changes at most a band edge and a band colour per frame, the
   // disc one more range; a table that changed everywhere is one range.
   changed_.reserve(kColourSteps / 2 + 1);
+  // Two spans per changed range and row; a frame with more ranges than
+  // this (a clock that jumps) grows the list once, and it keeps its size.
+  constexpr std::size_t kTypicalRanges = 32;
+  composed_spans_.reserve(kTypicalRanges * 2 * static_cast<std::size_t>(height));
   Reset();
 }
 
@@ -177,10 +181,14 @@ bool RippleAnimation::Compose() {
   if (!frame_current_ || EmblemShown() != composed_emblem_ || disc_radius_ < composed_disc_radius_) {
     Render(&frame_);
     RememberComposed();
+    composed_whole_ = true;
+    composed_spans_.clear();
     return true;
   }
   FindChangedRanges();
   if (changed_.empty()) return false;
+  composed_whole_ = false;
+  composed_spans_.clear();
   ComposeChangedRanges();
   RememberComposed();
   return true;
@@ -216,6 +224,16 @@ void RippleAnimation::FindChangedRanges() {
   if (disc_radius_ != composed_disc_radius_) {
     changed_.push_back(DistanceRange{composed_disc_radius_ - 1 - kMargin, disc_radius_ + kMargin});
   }
+  // A pixel more than a pixel inside both the old and the new disc shows the
+  // background in both frames: rings that cross the grown disc change
+  // nothing there.
+  const double kept_inside = std::min(composed_disc_radius_, disc_radius_) - 1 - kMargin;
+  if (kept_inside > 0) {
+    for (DistanceRange& range : changed_) range.inner = std::max(range.inner, kept_inside);
+    changed_.erase(std::remove_if(changed_.begin(), changed_.end(),
+                                  [](const DistanceRange& range) { return range.outer <= range.inner; }),
+                   changed_.end());
+  }
   std::sort(changed_.begin(), changed_.end(),
             [](const DistanceRange& a, const DistanceRange& b) { return a.inner < b.inner; });
   std::size_t merged = 0;
@@ -248,13 +266,19 @@ void RippleAnimation::ComposeChangedRanges() {
       const ColumnSpan left{column(std::floor(centre_x - outer) - 1), column(std::ceil(centre_x - inner) + 2)};
       const ColumnSpan right{column(std::floor(centre_x + inner) - 1), column(std::ceil(centre_x + outer) + 2)};
       if (left.end >= right.begin) {
-        ComposeRow(y, ColumnSpan{left.begin, right.end}, disc, row);
+        ComposeSpan(y, ColumnSpan{left.begin, right.end}, disc, row);
       } else {
-        ComposeRow(y, left, disc, row);
-        ComposeRow(y, right, disc, row);
+        ComposeSpan(y, left, disc, row);
+        ComposeSpan(y, right, disc, row);
       }
     }
   }
+}
+
+void RippleAnimation::ComposeSpan(int32_t y, ColumnSpan columns, const DiscRow& disc, Pixel* row) {
+  if (columns.begin >= columns.end) return;
+  ComposeRow(y, columns, disc, row);
+  composed_spans_.push_back(RowSpan{y, columns.begin, columns.end});
 }
 
 // One square root per row bounds the disc; the distance table decides the

@@ -11,7 +11,8 @@
 // or disc coverage changed since the frame it holds: from one 10 ms frame
 // to the next that is a few thin circles, not the whole window. No
 // allocation happens after construction (the first Render may size the
-// caller's frame once).
+// caller's frame once, and a frame with unusually many changed ranges may
+// grow the list of composed spans once).
 //
 // Threads: one thread (the frame producer) owns the object and calls every
 // member. The pictures it borrows are only read. Time is passed in as
@@ -21,6 +22,13 @@
 
 #include "app/window/setup_geometry.h"
 #include "ui/skin/pixel_image.h"
+
+// Columns [begin, end) of frame row y.
+struct RowSpan {
+  int32_t y = 0;
+  int32_t begin = 0;
+  int32_t end = 0;
+};
 
 struct RippleRing {
   int64_t start_ms = 0;  // when the ring left the centre
@@ -77,6 +85,13 @@ class RippleAnimation {
   // shrinking disc or the emblem's end, draw the whole frame.
   bool Compose();
   const FrameBuffer& Frame() const { return frame_; }
+  // What the last Compose that answered true drew: the whole frame, or
+  // only the row spans listed (every pixel that changed lies in one of
+  // them). A caller that keeps a copy of the frame brings it up to date by
+  // copying those spans alone. Pixels wholly inside the disc show the
+  // background in both frames and are never among them.
+  bool ComposedWhole() const { return composed_whole_; }
+  const std::vector<RowSpan>& ComposedSpans() const { return composed_spans_; }
 
   const std::vector<RippleRing>& Rings() const { return rings_; }
   double DiscRadius() const { return disc_radius_; }
@@ -113,6 +128,8 @@ class RippleAnimation {
   void FindChangedRanges();
   void ComposeChangedRanges();
   void ComposeRow(int32_t y, ColumnSpan columns, const DiscRow& disc, Pixel* row) const;
+  // ComposeRow, remembering the span among the composed spans.
+  void ComposeSpan(int32_t y, ColumnSpan columns, const DiscRow& disc, Pixel* row);
 
   void FindEmblemRuns();
 
@@ -142,4 +159,6 @@ class RippleAnimation {
   double composed_disc_radius_ = 0;
   bool composed_emblem_ = false;
   std::vector<DistanceRange> changed_;  // reused by every Compose
+  bool composed_whole_ = true;
+  std::vector<RowSpan> composed_spans_;  // reused by every Compose
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -337,6 +338,50 @@ TEST_F(RippleComposeTest, ComposedFramesEqualFullRendersThroughARun) {
   }
 }
 
+// A caller that keeps a copy of the frame copies only the spans Compose
+// lists: a changed pixel outside them would stay stale on the screen, and
+// the disc's inside, which shows the background in every frame, is never
+// drawn again (with the disc grown, that is most of the window).
+TEST_F(RippleComposeTest, ComposedSpansHoldEveryChangeAndNothingInsideTheDisc) {
+  const PixelImage background = TexturedBackground();
+  RippleAnimation animation(geometry_, emblem_, background);
+  const ComposeStep steps[] = {
+      {"rings spread from under the start-size disc", 10, 150, 0, false},
+      {"the disc grows while rings cross it", 10, 400, 350, false},
+      {"a disc past the emblem's end under steady rings", 10, 500, 900, false},
+      {"irregular frames", 37, 40, 900, false},
+  };
+  int64_t now = 1000;
+  FrameBuffer copy;
+  for (const ComposeStep& step : steps) {
+    for (int frame = 0; frame < step.frames; ++frame) {
+      now += step.advance_ms;
+      const double disc_before = animation.DiscRadius();
+      animation.Advance(now, step.progress);
+      if (!animation.Compose()) continue;
+      const std::string where = std::string(step.what) + ", frame " + std::to_string(frame);
+      if (animation.ComposedWhole()) {
+        copy = animation.Frame();
+        continue;
+      }
+      // More than four pixels within the disc of both frames (Compose widens
+      // what it draws by a pixel or two for rounding).
+      const double inside = std::min(disc_before, animation.DiscRadius()) - 4;
+      for (const RowSpan& span : animation.ComposedSpans()) {
+        ASSERT_TRUE(span.y >= 0 && span.y < copy.height && span.begin >= 0 && span.begin < span.end &&
+                    span.end <= copy.width)
+            << where;
+        for (int32_t x = span.begin; x < span.end; ++x) {
+          ASSERT_GE(std::hypot(x - geometry_.centre_x, span.y - geometry_.centre_y), inside)
+              << where << ": pixel (" << x << ", " << span.y << ") inside the disc was drawn again";
+          copy.At(x, span.y) = animation.Frame().At(x, span.y);
+        }
+      }
+      ASSERT_EQ(FirstDifference(copy, animation.Frame()), "") << where << ": a changed pixel lies in no span";
+    }
+  }
+}
+
 TEST_F(RippleComposeTest, ComposeSaysWhetherAnythingChanged) {
   RippleAnimation animation(geometry_, emblem_, background_);
   AdvanceFrames(&animation, 20, 0, 0);  // the disc reaches its start size
@@ -344,7 +389,7 @@ TEST_F(RippleComposeTest, ComposeSaysWhetherAnythingChanged) {
   EXPECT_FALSE(animation.Compose()) << "nothing advanced";
   animation.Advance(0, 0);  // the same time again, the disc at its size
   EXPECT_FALSE(animation.Compose());
-  animation.Advance(10, 0);  // the ring moves
+  animation.Advance(200, 0);  // the ring moves, beyond the start-size disc
   EXPECT_TRUE(animation.Compose());
   animation.Reset();
   animation.Advance(20, 0);
