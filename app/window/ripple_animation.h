@@ -24,7 +24,7 @@
 #include "ui/skin/pixel_image.h"
 
 // Columns [begin, end) of frame row y.
-struct RowSpan {
+struct FrameSpan {
   int32_t y = 0;
   int32_t begin = 0;
   int32_t end = 0;
@@ -91,7 +91,7 @@ class RippleAnimation {
   // copying those spans alone. Pixels wholly inside the disc show the
   // background in both frames and are never among them.
   bool ComposedWhole() const { return composed_whole_; }
-  const std::vector<RowSpan>& ComposedSpans() const { return composed_spans_; }
+  const std::vector<FrameSpan>& ComposedSpans() const { return composed_spans_; }
 
   const std::vector<RippleRing>& Rings() const { return rings_; }
   double DiscRadius() const { return disc_radius_; }
@@ -102,6 +102,7 @@ class RippleAnimation {
   void UpdateRings(int64_t now_ms);
   void GrowDisc(int32_t install_progress);
   void BuildColourTable();
+  void FindColourBands();
   std::size_t ColourStepOf(double distance) const;
 
   // Columns [begin, end) of one frame row.
@@ -145,6 +146,9 @@ class RippleAnimation {
   std::vector<uint16_t> colour_steps_;  // W x H, each pixel's entry in colours_
   double steps_per_pixel_ = 0;  // colour table entries per pixel of distance
   std::vector<Pixel> colours_;  // kColourSteps entries, nearest the centre first
+  // Per entry of colours_: the first and last entry of its run of one colour.
+  std::vector<uint16_t> band_first_;
+  std::vector<uint16_t> band_last_;
   // The emblem's non-white runs, row by row: the runs of emblem row j are
   // emblem_runs_[emblem_row_runs_[j]] up to emblem_runs_[emblem_row_runs_[j + 1]].
   std::vector<ColumnSpan> emblem_runs_;
@@ -160,5 +164,5 @@ class RippleAnimation {
   bool composed_emblem_ = false;
   std::vector<DistanceRange> changed_;  // reused by every Compose
   bool composed_whole_ = true;
-  std::vector<RowSpan> composed_spans_;  // reused by every Compose
+  std::vector<FrameSpan> composed_spans_;  // reused by every Compose
 };

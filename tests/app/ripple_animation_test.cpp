@@ -247,6 +247,58 @@ TEST_F(RippleAnimationTest, RendersIntoTheCallersFrameWithoutReallocating) {
   EXPECT_EQ(frame.pixels.data(), storage);
 }
 
+// Every ripple pixel, worked out on its own from the ring list: the colour
+// entry of its distance (4096 entries up to the farthest corner), the band
+// of the ring list that entry falls in, and that band's grey. Rendering
+// fills runs of one colour at once; no pixel may differ from this.
+Pixel ReferenceRipple(const SetupGeometry& geometry, const std::vector<RippleRing>& rings, int32_t x, int32_t y) {
+  const double farthest = std::hypot(std::max(geometry.centre_x, geometry.width - 1 - geometry.centre_x),
+                                     std::max(geometry.centre_y, geometry.height - 1 - geometry.centre_y));
+  const double steps_per_pixel = (RippleAnimation::kColourSteps - 1) / farthest;
+  const double distance = std::hypot(x - geometry.centre_x, y - geometry.centre_y);
+  const auto step = static_cast<std::size_t>(std::min(distance * steps_per_pixel, RippleAnimation::kColourSteps - 1.0));
+  const auto grey = [](double level) {
+    const auto channel = static_cast<uint8_t>(std::clamp(level, 0.0, 255.0));
+    return MakePixel(channel, channel, channel);
+  };
+  double level = 255;
+  std::size_t band_end = RippleAnimation::kColourSteps;
+  for (const RippleRing& ring : rings) {
+    level += (153 - level) * ring.strength;
+    const double first = std::clamp(std::ceil(ring.radius * steps_per_pixel), 0.0,
+                                    static_cast<double>(RippleAnimation::kColourSteps));
+    const std::size_t band_begin = std::min(static_cast<std::size_t>(first), band_end);
+    if (step >= band_begin && step < band_end) return grey(level);
+    band_end = band_begin;
+  }
+  return grey(level + (153 - level) * RippleAnimation::kInnerStep);
+}
+
+TEST_F(RippleAnimationTest, EveryRipplePixelHasItsBandsGrey) {
+  const PixelImage none;
+  RippleAnimation animation(geometry_, none, none);  // nothing but ripples
+  const struct {
+    const char* what;
+    int64_t until_ms;
+  } moments[] = {
+      {"one ring near the centre", 300},
+      {"two rings, one beyond the window's edge at the top", 2600},
+      {"seven rings, the oldest fading", 4650},
+      {"rings ending and fading while new ones start", 6370},
+  };
+  int64_t now = 0;
+  for (const auto& moment : moments) {
+    for (; now <= moment.until_ms; now += 10) animation.Advance(now, 0);
+    animation.Render(&frame_);
+    for (int32_t y = 0; y < frame_.height; ++y) {
+      for (int32_t x = 0; x < frame_.width; ++x) {
+        const Pixel expected = ReferenceRipple(geometry_, animation.Rings(), x, y);
+        ASSERT_EQ(frame_.At(x, y), expected) << moment.what << ": pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
 TEST_F(RippleAnimationTest, MissingPicturesLeaveOnlyTheRipples) {
   const PixelImage none;
   RippleAnimation animation(geometry_, none, none);
@@ -367,7 +419,7 @@ TEST_F(RippleComposeTest, ComposedSpansHoldEveryChangeAndNothingInsideTheDisc) {
       // More than four pixels within the disc of both frames (Compose widens
       // what it draws by a pixel or two for rounding).
       const double inside = std::min(disc_before, animation.DiscRadius()) - 4;
-      for (const RowSpan& span : animation.ComposedSpans()) {
+      for (const FrameSpan& span : animation.ComposedSpans()) {
         ASSERT_TRUE(span.y >= 0 && span.y < copy.height && span.begin >= 0 && span.begin < span.end &&
                     span.end <= copy.width)
             << where;
