@@ -209,6 +209,7 @@ class SetupDlg : public CommonDlg {
   void DrawControls(HDC dc, int page);
   void RecordDownloadFigures(const DownloadPageFigures& figures);
   bool PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc);
+  bool PublishAnimationChanges(int page, HDC held_dc);
   bool RepublishLastPicture(const RECT* area);
   bool RepaintCountdownArea(HDC held_dc);
   bool BlitSurface(HDC window_dc, int rows, int page);
@@ -391,6 +392,9 @@ class SetupDlg : public CommonDlg {
   PaintKey CurrentPaintKey() const;
   PaintKey last_paint_key_;  // under paint_mutex_
   int published_rows_ = 0;   // under paint_mutex_: the rows of the last picture
+  // The picture the surface holds beneath the page's texts and controls,
+  // nullptr when not known whole (under paint_mutex_).
+  const FrameBuffer* surface_picture_ = nullptr;
   // Counts the changes the paint key cannot see: every message the window
   // receives (mouse, timers, commands) and every page layout change.
   std::atomic<uint64_t> paint_generation_{0};

@@ -93,6 +93,26 @@ class FrameSurface {
                   static_cast<std::size_t>(area.right - area.left) * sizeof(Pixel));
     }
   }
+  // The spans of `frame` within its top `rows` rows (and the surface);
+  // answers the rectangle that holds them (empty when none was copied).
+  RECT CopySpans(const FrameBuffer& frame, const std::vector<FrameSpan>& spans, int32_t rows) {
+    GdiFlush();
+    RECT bounds{};
+    rows = std::min({rows, frame.height, height_});
+    const int32_t width = std::min(frame.width, width_);
+    auto* bits = static_cast<Pixel*>(bits_);
+    for (const FrameSpan& span : spans) {
+      const int32_t begin = std::max(span.begin, 0);
+      const int32_t end = std::min(span.end, width);
+      if (span.y < 0 || span.y >= rows || begin >= end) continue;
+      std::memcpy(bits + static_cast<std::size_t>(span.y) * width_ + begin,
+                  &frame.pixels[static_cast<std::size_t>(span.y) * frame.width + begin],
+                  static_cast<std::size_t>(end - begin) * sizeof(Pixel));
+      const RECT row{begin, span.y, end, span.y + 1};
+      UnionRect(&bounds, &bounds, &row);
+    }
+    return bounds;
+  }
   HDC Dc() const { return memory_.get(); }
   bool Ready() const { return selection_ != nullptr && selection_->Selected(); }
 
@@ -331,6 +351,7 @@ void SetupDlg::PaintPage(bool forced, HDC window_dc) {
   }
   if (!forced && !WindowShowsFrames()) {
     last_paint_key_ = PaintKey{};  // paint again once it shows
+    surface_picture_ = nullptr;  // and whole: a frame composed now never reached the surface
     return;
   }
   last_paint_key_ = key;
@@ -343,6 +364,7 @@ void SetupDlg::PaintPage(bool forced, HDC window_dc) {
       if (key.download_done) {
         // The animation's frames are finished pictures: they go to the
         // window as they are, without a copy through the page's frame.
+        if (new_frame && PublishAnimationChanges(page, window_dc)) return;
         PublishToWindow(*animation_picture_, page, window_dc);
         return;
       } else if (const BMData* background = PagePicture(kPicturePage)) {
@@ -382,6 +404,7 @@ void SetupDlg::ComposeFailedPage(FrameBuffer* frame) {
 }
 
 bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc) {
+  surface_picture_ = nullptr;  // until the whole picture is in the surface
   ScopedWindowDc own_dc;
   const HDC dc = WindowDcFor(held_dc, &own_dc);
   if (dc == nullptr) return false;
@@ -393,6 +416,7 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc) 
   if (!surface.Prepare(dc, display_.width, display_.height)) return false;
   const int height = std::min<int>(client.bottom, frame.height);
   surface.CopyIn(frame, height);
+  surface_picture_ = &frame;
   const HDC memory = surface.Dc();
   if (page == kPageWorking && !download_done_) {
     DrawDownloadTexts(memory);
@@ -409,6 +433,44 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc) 
     ValidateDrawnArea(&published);
   }
   const SavedDcState state(dc);
+  return BlitSurface(dc, height, page);
+}
+
+// A new frame of the installing animation changes a few thin rings: only
+// the spans Compose drew again are copied into the surface, which holds
+// the previous frame with the page's texts and controls over it. Those are
+// made again in their own rectangles (from the frame beneath them), and
+// only the rectangle that holds all of it goes to the window. Copying and
+// sending the whole window 75 times a second cost more than composing.
+bool SetupDlg::PublishAnimationChanges(int page, HDC held_dc) {
+  const FrameBuffer& frame = ripple_->Frame();
+  FrameSurface& surface = Surface();
+  if (animation_picture_ != &frame || surface_picture_ != &frame || ripple_->ComposedWhole() || !surface.Ready()) {
+    return false;
+  }
+  RECT client{};
+  GetClientRect(GetWindow(), &client);
+  const int height = std::min<int>(client.bottom, frame.height);
+  if (height != published_rows_) return false;
+  ScopedWindowDc own_dc;
+  const HDC dc = WindowDcFor(held_dc, &own_dc);
+  if (dc == nullptr) return false;
+  RECT changed = surface.CopySpans(frame, ripple_->ComposedSpans(), height);
+  const auto remake = [&](const RECT& area) {
+    surface.CopyArea(frame, area);
+    UnionRect(&changed, &changed, &area);
+  };
+  if (animation_mode_ == kAnimationInstalling) remake(ToWinRect(paint_rects_.install_percent));
+  for (CommonCtrl* control : draw_list_) {
+    if (control->IsVisible()) remake(ToWinRect(control->GetRect().Rect()));
+  }
+  const HDC memory = surface.Dc();
+  if (animation_mode_ == kAnimationInstalling) DrawInstallPercent(memory);
+  DrawControls(memory, page);
+  changed.bottom = std::min<LONG>(changed.bottom, height);
+  if (changed.left >= changed.right || changed.top >= changed.bottom) return true;
+  const SavedDcState state(dc);
+  IntersectClipRect(dc, changed.left, changed.top, changed.right, changed.bottom);
   return BlitSurface(dc, height, page);
 }
 

@@ -31,7 +31,12 @@ double FarthestCorner(int32_t width, int32_t height, int32_t x, int32_t y) {
 
 RippleAnimation::RippleAnimation(const SetupGeometry& geometry, const PixelImage& emblem,
                                  const PixelImage& installing_background)
-    : geometry_(geometry), emblem_(emblem), background_(installing_background), colours_(kColourSteps, kWhite) {
+    : geometry_(geometry),
+      emblem_(emblem),
+      background_(installing_background),
+      colours_(kColourSteps, kWhite),
+      band_first_(kColourSteps, 0),
+      band_last_(kColourSteps, 0) {
   const int32_t width = std::max(geometry_.width, 0);
   const int32_t height = std::max(geometry_.height, 0);
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -55,6 +60,10 @@ RippleAnimation::RippleAnimation(const SetupGeometry& geometry, const PixelImage
   // Each ring changes at most a band edge and a band colour per frame, the
   // disc one more range; a table that changed everywhere is one range.
   changed_.reserve(kColourSteps / 2 + 1);
+  // Two spans per changed range and row; a frame with more ranges than
+  // this (a clock that jumps) grows the list once, and it keeps its size.
+  constexpr std::size_t kTypicalRanges = 32;
+  composed_spans_.reserve(kTypicalRanges * 2 * static_cast<std::size_t>(height));
   Reset();
 }
 
@@ -78,6 +87,7 @@ void RippleAnimation::Reset() {
   rings_.clear();
   disc_radius_ = 0;
   std::fill(colours_.begin(), colours_.end(), kWhite);
+  FindColourBands();
   frame_current_ = false;
 }
 
@@ -138,6 +148,22 @@ void RippleAnimation::BuildColourTable() {
   }
   level = MoveTowardGrey(level, kInnerStep);
   std::fill(colours_.begin(), colours_.begin() + static_cast<std::ptrdiff_t>(band_end), GreyPixel(level));
+  FindColourBands();
+}
+
+// For each entry, the first and last entry of the run of equal colours it
+// belongs to (DrawRipples fills such runs at once).
+void RippleAnimation::FindColourBands() {
+  std::size_t begin = 0;
+  while (begin < kColourSteps) {
+    std::size_t end = begin + 1;
+    while (end < kColourSteps && colours_[end] == colours_[begin]) ++end;
+    std::fill(band_first_.begin() + static_cast<std::ptrdiff_t>(begin),
+              band_first_.begin() + static_cast<std::ptrdiff_t>(end), static_cast<uint16_t>(begin));
+    std::fill(band_last_.begin() + static_cast<std::ptrdiff_t>(begin),
+              band_last_.begin() + static_cast<std::ptrdiff_t>(end), static_cast<uint16_t>(end - 1));
+    begin = end;
+  }
 }
 
 void RippleAnimation::Render(FrameBuffer* frame) const {
@@ -177,10 +203,14 @@ bool RippleAnimation::Compose() {
   if (!frame_current_ || EmblemShown() != composed_emblem_ || disc_radius_ < composed_disc_radius_) {
     Render(&frame_);
     RememberComposed();
+    composed_whole_ = true;
+    composed_spans_.clear();
     return true;
   }
   FindChangedRanges();
   if (changed_.empty()) return false;
+  composed_whole_ = false;
+  composed_spans_.clear();
   ComposeChangedRanges();
   RememberComposed();
   return true;
@@ -216,6 +246,16 @@ void RippleAnimation::FindChangedRanges() {
   if (disc_radius_ != composed_disc_radius_) {
     changed_.push_back(DistanceRange{composed_disc_radius_ - 1 - kMargin, disc_radius_ + kMargin});
   }
+  // A pixel more than a pixel inside both the old and the new disc shows the
+  // background in both frames: rings that cross the grown disc change
+  // nothing there.
+  const double kept_inside = std::min(composed_disc_radius_, disc_radius_) - 1 - kMargin;
+  if (kept_inside > 0) {
+    for (DistanceRange& range : changed_) range.inner = std::max(range.inner, kept_inside);
+    changed_.erase(std::remove_if(changed_.begin(), changed_.end(),
+                                  [](const DistanceRange& range) { return range.outer <= range.inner; }),
+                   changed_.end());
+  }
   std::sort(changed_.begin(), changed_.end(),
             [](const DistanceRange& a, const DistanceRange& b) { return a.inner < b.inner; });
   std::size_t merged = 0;
@@ -248,13 +288,19 @@ void RippleAnimation::ComposeChangedRanges() {
       const ColumnSpan left{column(std::floor(centre_x - outer) - 1), column(std::ceil(centre_x - inner) + 2)};
       const ColumnSpan right{column(std::floor(centre_x + inner) - 1), column(std::ceil(centre_x + outer) + 2)};
       if (left.end >= right.begin) {
-        ComposeRow(y, ColumnSpan{left.begin, right.end}, disc, row);
+        ComposeSpan(y, ColumnSpan{left.begin, right.end}, disc, row);
       } else {
-        ComposeRow(y, left, disc, row);
-        ComposeRow(y, right, disc, row);
+        ComposeSpan(y, left, disc, row);
+        ComposeSpan(y, right, disc, row);
       }
     }
   }
+}
+
+void RippleAnimation::ComposeSpan(int32_t y, ColumnSpan columns, const DiscRow& disc, Pixel* row) {
+  if (columns.begin >= columns.end) return;
+  ComposeRow(y, columns, disc, row);
+  composed_spans_.push_back(FrameSpan{y, columns.begin, columns.end});
 }
 
 // One square root per row bounds the disc; the distance table decides the
@@ -283,9 +329,38 @@ RippleAnimation::DiscRow RippleAnimation::DiscColumns(int32_t y) const {
   return disc;
 }
 
+// Within a row the colour entries grow with the distance from the centre
+// column on either side, and the table holds a few long bands of one
+// colour: the row is filled run by run, each run's end found by a binary
+// search for the first entry past its band, instead of a table lookup per
+// pixel. Every pixel still gets colours_[its entry].
 void RippleAnimation::DrawRipples(int32_t y, ColumnSpan columns, Pixel* row) const {
   const uint16_t* steps = &colour_steps_[static_cast<std::size_t>(y) * geometry_.width];
-  for (int32_t x = columns.begin; x < columns.end; ++x) row[x] = colours_[steps[x]];
+  // The thin spans Compose draws for a moving ring are cheaper pixel by
+  // pixel than with a search per run.
+  constexpr int32_t kShortSpan = 64;
+  if (columns.end - columns.begin < kShortSpan) {
+    for (int32_t x = columns.begin; x < columns.end; ++x) row[x] = colours_[steps[x]];
+    return;
+  }
+  const int32_t centre = std::clamp(geometry_.centre_x, columns.begin, columns.end);
+  // Left of the centre the entries fall as x grows: a run lasts while they
+  // stay at or above its band's first entry.
+  for (int32_t x = columns.begin; x < centre;) {
+    const uint16_t first = band_first_[steps[x]];
+    const int32_t end = static_cast<int32_t>(
+        std::partition_point(steps + x, steps + centre, [first](uint16_t step) { return step >= first; }) - steps);
+    std::fill(row + x, row + end, colours_[steps[x]]);
+    x = end;
+  }
+  // From the centre on they grow: a run lasts while they stay within its band.
+  for (int32_t x = centre; x < columns.end;) {
+    const uint16_t last = band_last_[steps[x]];
+    const int32_t end = static_cast<int32_t>(
+        std::partition_point(steps + x, steps + columns.end, [last](uint16_t step) { return step <= last; }) - steps);
+    std::fill(row + x, row + end, colours_[steps[x]]);
+    x = end;
+  }
 }
 
 void RippleAnimation::DrawEmblem(int32_t y, ColumnSpan columns, Pixel* row) const {

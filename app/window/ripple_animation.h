@@ -11,7 +11,8 @@
 // or disc coverage changed since the frame it holds: from one 10 ms frame
 // to the next that is a few thin circles, not the whole window. No
 // allocation happens after construction (the first Render may size the
-// caller's frame once).
+// caller's frame once, and a frame with unusually many changed ranges may
+// grow the list of composed spans once).
 //
 // Threads: one thread (the frame producer) owns the object and calls every
 // member. The pictures it borrows are only read. Time is passed in as
@@ -21,6 +22,13 @@
 
 #include "app/window/setup_geometry.h"
 #include "ui/skin/pixel_image.h"
+
+// Columns [begin, end) of frame row y.
+struct FrameSpan {
+  int32_t y = 0;
+  int32_t begin = 0;
+  int32_t end = 0;
+};
 
 struct RippleRing {
   int64_t start_ms = 0;  // when the ring left the centre
@@ -77,6 +85,13 @@ class RippleAnimation {
   // shrinking disc or the emblem's end, draw the whole frame.
   bool Compose();
   const FrameBuffer& Frame() const { return frame_; }
+  // What the last Compose that answered true drew: the whole frame, or
+  // only the row spans listed (every pixel that changed lies in one of
+  // them). A caller that keeps a copy of the frame brings it up to date by
+  // copying those spans alone. Pixels wholly inside the disc show the
+  // background in both frames and are never among them.
+  bool ComposedWhole() const { return composed_whole_; }
+  const std::vector<FrameSpan>& ComposedSpans() const { return composed_spans_; }
 
   const std::vector<RippleRing>& Rings() const { return rings_; }
   double DiscRadius() const { return disc_radius_; }
@@ -87,6 +102,7 @@ class RippleAnimation {
   void UpdateRings(int64_t now_ms);
   void GrowDisc(int32_t install_progress);
   void BuildColourTable();
+  void FindColourBands();
   std::size_t ColourStepOf(double distance) const;
 
   // Columns [begin, end) of one frame row.
@@ -113,6 +129,8 @@ class RippleAnimation {
   void FindChangedRanges();
   void ComposeChangedRanges();
   void ComposeRow(int32_t y, ColumnSpan columns, const DiscRow& disc, Pixel* row) const;
+  // ComposeRow, remembering the span among the composed spans.
+  void ComposeSpan(int32_t y, ColumnSpan columns, const DiscRow& disc, Pixel* row);
 
   void FindEmblemRuns();
 
@@ -128,6 +146,9 @@ class RippleAnimation {
   std::vector<uint16_t> colour_steps_;  // W x H, each pixel's entry in colours_
   double steps_per_pixel_ = 0;  // colour table entries per pixel of distance
   std::vector<Pixel> colours_;  // kColourSteps entries, nearest the centre first
+  // Per entry of colours_: the first and last entry of its run of one colour.
+  std::vector<uint16_t> band_first_;
+  std::vector<uint16_t> band_last_;
   // The emblem's non-white runs, row by row: the runs of emblem row j are
   // emblem_runs_[emblem_row_runs_[j]] up to emblem_runs_[emblem_row_runs_[j + 1]].
   std::vector<ColumnSpan> emblem_runs_;
@@ -142,4 +163,6 @@ class RippleAnimation {
   double composed_disc_radius_ = 0;
   bool composed_emblem_ = false;
   std::vector<DistanceRange> changed_;  // reused by every Compose
+  bool composed_whole_ = true;
+  std::vector<FrameSpan> composed_spans_;  // reused by every Compose
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -246,6 +247,58 @@ TEST_F(RippleAnimationTest, RendersIntoTheCallersFrameWithoutReallocating) {
   EXPECT_EQ(frame.pixels.data(), storage);
 }
 
+// Every ripple pixel, worked out on its own from the ring list: the colour
+// entry of its distance (4096 entries up to the farthest corner), the band
+// of the ring list that entry falls in, and that band's grey. Rendering
+// fills runs of one colour at once; no pixel may differ from this.
+Pixel ReferenceRipple(const SetupGeometry& geometry, const std::vector<RippleRing>& rings, int32_t x, int32_t y) {
+  const double farthest = std::hypot(std::max(geometry.centre_x, geometry.width - 1 - geometry.centre_x),
+                                     std::max(geometry.centre_y, geometry.height - 1 - geometry.centre_y));
+  const double steps_per_pixel = (RippleAnimation::kColourSteps - 1) / farthest;
+  const double distance = std::hypot(x - geometry.centre_x, y - geometry.centre_y);
+  const auto step = static_cast<std::size_t>(std::min(distance * steps_per_pixel, RippleAnimation::kColourSteps - 1.0));
+  const auto grey = [](double level) {
+    const auto channel = static_cast<uint8_t>(std::clamp(level, 0.0, 255.0));
+    return MakePixel(channel, channel, channel);
+  };
+  double level = 255;
+  std::size_t band_end = RippleAnimation::kColourSteps;
+  for (const RippleRing& ring : rings) {
+    level += (153 - level) * ring.strength;
+    const double first = std::clamp(std::ceil(ring.radius * steps_per_pixel), 0.0,
+                                    static_cast<double>(RippleAnimation::kColourSteps));
+    const std::size_t band_begin = std::min(static_cast<std::size_t>(first), band_end);
+    if (step >= band_begin && step < band_end) return grey(level);
+    band_end = band_begin;
+  }
+  return grey(level + (153 - level) * RippleAnimation::kInnerStep);
+}
+
+TEST_F(RippleAnimationTest, EveryRipplePixelHasItsBandsGrey) {
+  const PixelImage none;
+  RippleAnimation animation(geometry_, none, none);  // nothing but ripples
+  const struct {
+    const char* what;
+    int64_t until_ms;
+  } moments[] = {
+      {"one ring near the centre", 300},
+      {"two rings, one beyond the window's edge at the top", 2600},
+      {"seven rings, the oldest fading", 4650},
+      {"rings ending and fading while new ones start", 6370},
+  };
+  int64_t now = 0;
+  for (const auto& moment : moments) {
+    for (; now <= moment.until_ms; now += 10) animation.Advance(now, 0);
+    animation.Render(&frame_);
+    for (int32_t y = 0; y < frame_.height; ++y) {
+      for (int32_t x = 0; x < frame_.width; ++x) {
+        const Pixel expected = ReferenceRipple(geometry_, animation.Rings(), x, y);
+        ASSERT_EQ(frame_.At(x, y), expected) << moment.what << ": pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
 TEST_F(RippleAnimationTest, MissingPicturesLeaveOnlyTheRipples) {
   const PixelImage none;
   RippleAnimation animation(geometry_, none, none);
@@ -337,6 +390,50 @@ TEST_F(RippleComposeTest, ComposedFramesEqualFullRendersThroughARun) {
   }
 }
 
+// A caller that keeps a copy of the frame copies only the spans Compose
+// lists: a changed pixel outside them would stay stale on the screen, and
+// the disc's inside, which shows the background in every frame, is never
+// drawn again (with the disc grown, that is most of the window).
+TEST_F(RippleComposeTest, ComposedSpansHoldEveryChangeAndNothingInsideTheDisc) {
+  const PixelImage background = TexturedBackground();
+  RippleAnimation animation(geometry_, emblem_, background);
+  const ComposeStep steps[] = {
+      {"rings spread from under the start-size disc", 10, 150, 0, false},
+      {"the disc grows while rings cross it", 10, 400, 350, false},
+      {"a disc past the emblem's end under steady rings", 10, 500, 900, false},
+      {"irregular frames", 37, 40, 900, false},
+  };
+  int64_t now = 1000;
+  FrameBuffer copy;
+  for (const ComposeStep& step : steps) {
+    for (int frame = 0; frame < step.frames; ++frame) {
+      now += step.advance_ms;
+      const double disc_before = animation.DiscRadius();
+      animation.Advance(now, step.progress);
+      if (!animation.Compose()) continue;
+      const std::string where = std::string(step.what) + ", frame " + std::to_string(frame);
+      if (animation.ComposedWhole()) {
+        copy = animation.Frame();
+        continue;
+      }
+      // More than four pixels within the disc of both frames (Compose widens
+      // what it draws by a pixel or two for rounding).
+      const double inside = std::min(disc_before, animation.DiscRadius()) - 4;
+      for (const FrameSpan& span : animation.ComposedSpans()) {
+        ASSERT_TRUE(span.y >= 0 && span.y < copy.height && span.begin >= 0 && span.begin < span.end &&
+                    span.end <= copy.width)
+            << where;
+        for (int32_t x = span.begin; x < span.end; ++x) {
+          ASSERT_GE(std::hypot(x - geometry_.centre_x, span.y - geometry_.centre_y), inside)
+              << where << ": pixel (" << x << ", " << span.y << ") inside the disc was drawn again";
+          copy.At(x, span.y) = animation.Frame().At(x, span.y);
+        }
+      }
+      ASSERT_EQ(FirstDifference(copy, animation.Frame()), "") << where << ": a changed pixel lies in no span";
+    }
+  }
+}
+
 TEST_F(RippleComposeTest, ComposeSaysWhetherAnythingChanged) {
   RippleAnimation animation(geometry_, emblem_, background_);
   AdvanceFrames(&animation, 20, 0, 0);  // the disc reaches its start size
@@ -344,7 +441,7 @@ TEST_F(RippleComposeTest, ComposeSaysWhetherAnythingChanged) {
   EXPECT_FALSE(animation.Compose()) << "nothing advanced";
   animation.Advance(0, 0);  // the same time again, the disc at its size
   EXPECT_FALSE(animation.Compose());
-  animation.Advance(10, 0);  // the ring moves
+  animation.Advance(200, 0);  // the ring moves, beyond the start-size disc
   EXPECT_TRUE(animation.Compose());
   animation.Reset();
   animation.Advance(20, 0);
