@@ -59,18 +59,35 @@ uint64_t BodyBytesSent(const std::vector<testfarm::RequestRecord>& records) {
   return sent;
 }
 
-TEST(TransferCutTest, ACutRangeDoesNotFetchItsCutOffTail) {
-  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kCutBlock);
-  testfarm::ScratchDir scratch("transfer-cut-test");
-  testfarm::PackageFile package(scratch.File("Setup.exe"), 8 * kRate + 99, 7);
-  testfarm::NginxMirror nginx(testfarm::NginxMirrorOptions{block.Host(2), 80, package.Path(), "Setup.exe", "10", kRate});
+// One range over a whole package of `size` bytes on one rate-limited nginx
+// mirror, its transfer configured and not yet running.
+struct OneRangeOnNginx {
+  explicit OneRangeOnNginx(uint64_t size)
+      : block(testfarm::AddressBlock::ForSuite(kCutBlock)),
+        scratch("transfer-cut-test"),
+        package(scratch.File("Setup.exe"), size, 7),
+        nginx(testfarm::NginxMirrorOptions{block.Host(2), 80, package.Path(), "Setup.exe", "10", kRate}),
+        owner(package.Size()),
+        item(items.Add(nginx.Url(), 0, package.Size() - 1, 0)),
+        transfer(item, owner) {}
 
-  MemoryOwner owner(package.Size());
+  testfarm::AddressBlock block;
+  testfarm::ScratchDir scratch;
+  testfarm::PackageFile package;
+  testfarm::NginxMirror nginx;
+  MemoryOwner owner;
   ItemTable items;
-  const DownloadItemPtr item = items.Add(nginx.Url(), 0, package.Size() - 1, 0);
-  RangeTransfer transfer(item, owner);
-  ASSERT_TRUE(transfer.Configure(ProxySettings(), package.Size()));
-  std::thread worker([&transfer] { transfer.Run(); });
+  DownloadItemPtr item;
+  RangeTransfer transfer;
+};
+
+TEST(TransferCutTest, ACutRangeDoesNotFetchItsCutOffTail) {
+  OneRangeOnNginx range(8 * kRate + 99);
+  const testfarm::PackageFile& package = range.package;
+  MemoryOwner& owner = range.owner;
+  const DownloadItemPtr& item = range.item;
+  ASSERT_TRUE(range.transfer.Configure(ProxySettings(), package.Size()));
+  std::thread worker([&range] { range.transfer.Run(); });
 
   // Just after the second second's burst has arrived, the range is cut
   // 64 KiB further on, under the lock its writes take (as the dispatcher
@@ -93,8 +110,8 @@ TEST(TransferCutTest, ACutRangeDoesNotFetchItsCutOffTail) {
 
   // The mirror sent what the range kept, and at most what was still on its
   // way when the transfer asked again: never the next second's burst.
-  WaitForRequestCount([&] { return nginx.Requests(); }, "GET", "/download/Setup.exe", 2);
-  const uint64_t sent = BodyBytesSent(nginx.Requests());
+  WaitForRequestCount([&] { return range.nginx.Requests(); }, "GET", "/download/Setup.exe", 2);
+  const uint64_t sent = BodyBytesSent(range.nginx.Requests());
   EXPECT_GE(sent, new_end + 1);
   EXPECT_LE(sent, new_end + 1 + kDroppableBacklog);
 }
@@ -104,17 +121,10 @@ TEST(TransferCutTest, ACutRangeDoesNotFetchItsCutOffTail) {
 // rate limit sends a second's worth at once, then nothing until the next
 // second, so the blocks make bursts of about that size with quiet between.
 TEST(TransferCutTest, ARateLimitedMirrorsBurstsAreRecordedAsRuns) {
-  testfarm::AddressBlock block = testfarm::AddressBlock::ForSuite(kCutBlock);
-  testfarm::ScratchDir scratch("transfer-runs-test");
-  testfarm::PackageFile package(scratch.File("Setup.exe"), 4 * kRate + 99, 7);
-  testfarm::NginxMirror nginx(testfarm::NginxMirrorOptions{block.Host(2), 80, package.Path(), "Setup.exe", "10", kRate});
-
-  MemoryOwner owner(package.Size());
-  ItemTable items;
-  const DownloadItemPtr item = items.Add(nginx.Url(), 0, package.Size() - 1, 0);
-  RangeTransfer transfer(item, owner);
-  ASSERT_TRUE(transfer.Configure(ProxySettings(), package.Size()));
-  std::thread worker([&transfer] { transfer.Run(); });
+  OneRangeOnNginx range(4 * kRate + 99);
+  const DownloadItemPtr& item = range.item;
+  ASSERT_TRUE(range.transfer.Configure(ProxySettings(), range.package.Size()));
+  std::thread worker([&range] { range.transfer.Run(); });
   // Into the third second's burst: two bursts have ended.
   const bool reached = WaitForPosition(*item, 2 * kRate + 1);
   const uint64_t largest = item->largest_run.load();
