@@ -285,7 +285,8 @@ bool Dispatcher::CdnAvoided(const std::vector<std::string>& avoid) const {
   return std::any_of(avoid.begin(), avoid.end(), [this](const std::string& url) { return host_.IsCdnMirrorUrl(url); });
 }
 
-DownloadItemPtr Dispatcher::PickRangeToSplit(uint32_t now) {
+DownloadItemPtr Dispatcher::PickRangeToSplit(uint32_t now, bool* held_back) const {
+  *held_back = false;
   std::vector<DownloadItemPtr> candidates;
   std::vector<RangePace> paces;
   for (const DownloadItemPtr& item : host_.Items().Items()) {
@@ -300,7 +301,7 @@ DownloadItemPtr Dispatcher::PickRangeToSplit(uint32_t now) {
     // A cut must leave a piece beyond what may be on its way already.
     const uint64_t in_flight = SplitInFlightBound(*item, now);
     if (in_flight >= remaining || remaining - in_flight < timing_.smallest_piece) {
-      split_soon_ = true;
+      *held_back = true;
       continue;
     }
     candidates.push_back(item);
@@ -329,8 +330,13 @@ void Dispatcher::HandleSucceeded(const DownloadItemPtr& item) {
   }
   if (running >= host_.TargetTransfers()) return;
   const uint32_t now = TickCountMs();
-  const DownloadItemPtr picked = PickRangeToSplit(now);
-  if (!picked) return;
+  bool held_back = false;
+  const DownloadItemPtr picked = PickRangeToSplit(now, &held_back);
+  if (!picked) {
+    // The free connection waits only until the burst is over.
+    split_soon_ = split_soon_ || held_back;
+    return;
+  }
   const uint64_t current = picked->current.load();
   const uint64_t last = picked->end.load();
   if (last <= current) return;

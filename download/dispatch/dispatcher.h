@@ -120,9 +120,9 @@ class Dispatcher {
   // The best average speed of the ranges fetched from any mirror but `url`.
   uint64_t FastestSpeedApartFrom(const std::string& url, uint32_t now) const;
   // The running range that will finish last among those worth splitting;
-  // sets split_soon_ when one was passed over for the bytes its mirror may
-  // still be sending.
-  DownloadItemPtr PickRangeToSplit(uint32_t now);
+  // `held_back` tells whether one was passed over for the bytes its mirror
+  // may still be sending.
+  DownloadItemPtr PickRangeToSplit(uint32_t now, bool* held_back) const;
   bool WorthSplitting(uint64_t remaining, uint64_t speed) const;
   // The best average speed of the ranges fetched from `url`; 0 when none is known.
   uint64_t SpeedOfUrl(const std::string& url, uint32_t now) const;
@@ -139,7 +139,8 @@ class Dispatcher {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool woken_ = false;
-  // Dispatcher thread only: the next pass comes after split_retry_ms.
+  // Dispatcher thread only: a free connection found no range to split but
+  // one held back by a burst; the next pass comes after split_retry_ms.
   bool split_soon_ = false;
   // Dispatcher thread only: the next pass comes within this (a running range
   // reaches the age at which its pace is judged); UINT32_MAX: the period.
