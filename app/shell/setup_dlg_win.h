@@ -19,7 +19,8 @@
 // - the paint thread looks at the page every 10 ms on page 1 and every
 //   200 ms otherwise and paints it again when something it shows changed
 //   (PaintPage); on the installing page it also moves the animation one
-//   step per look and sends the frame (AdvanceAnimation);
+//   step per frame the display shows and sends what changed
+//   (AdvanceAnimation, PublishAnimationChanges);
 // - the install thread runs DoInstall; the engine's threads call the event
 //   callback; the exit thread runs ExitWork; the uninstall thread runs the
 //   uninstall mode's removal (never together with the install thread).
@@ -46,6 +47,8 @@
 #include "app/window/install_countdown.h"
 #include "app/finish/tracking_query.h"
 #include "app/install/download_target.h"
+#include "app/window/frame_cover.h"
+#include "app/window/frame_pacer.h"
 #include "app/options/run_options.h"
 #include "app/system/progress_page_win.h"
 #include "app/window/ripple_animation.h"
@@ -209,7 +212,17 @@ class SetupDlg : public CommonDlg {
   void DrawControls(HDC dc, int page);
   void RecordDownloadFigures(const DownloadPageFigures& figures);
   bool PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc);
-  bool PublishAnimationChanges(int page, HDC held_dc);
+  // `messages_since`: the window received messages since the last
+  // picture, so its controls may show another state.
+  bool PublishAnimationChanges(int page, HDC held_dc, bool messages_since);
+  // The controls and texts drawn over the installing frames whose area
+  // the frame's `changes` reach (all of them when `all`), made again in the
+  // surface; marks them in overlays_.
+  void RemakeOverlays(const FrameBuffer& frame, const std::vector<FrameArea>& changes, bool all);
+  // Blits the surface's `changes` and the remade overlays' areas (cut to
+  // `rows`).
+  bool BlitChanges(HDC window_dc, const std::vector<FrameArea>& changes, int rows);
+  DWORD NextLookDelayMs() const;
   bool RepublishLastPicture(const RECT* area);
   bool RepaintCountdownArea(HDC held_dc);
   bool BlitSurface(HDC window_dc, int rows, int page);
@@ -406,6 +419,16 @@ class SetupDlg : public CommonDlg {
   // the empty ring, before the installer starts) or the ripple's frame.
   const FrameBuffer* animation_picture_ = nullptr;  // under paint_mutex_
   bool animation_prepared_ = false;  // under paint_mutex_
+  // The installing animation's pace and what of its frames goes out.
+  // Paint thread only; set from the display when the paint thread starts.
+  FramePacer frame_pacer_{FramePacer::kDefaultRefreshHz, 10};
+  FrameCover frame_cover_{16, 16};  // under paint_mutex_
+  // What is drawn over the installing frames: the percent (control
+  // nullptr) and the visible controls, with their areas; both lists are
+  // reused by every frame.
+  std::vector<FrameOverlay> overlays_;  // under paint_mutex_
+  std::vector<CommonCtrl*> overlay_controls_;  // under paint_mutex_
+  int drawn_install_percent_ = -1;  // under paint_mutex_: the percent the surface shows
   RingPlacement ring_placement_;  // set when the pictures are loaded
   PagePaintRects paint_rects_;
 

@@ -93,26 +93,6 @@ class FrameSurface {
                   static_cast<std::size_t>(area.right - area.left) * sizeof(Pixel));
     }
   }
-  // The spans of `frame` within its top `rows` rows (and the surface);
-  // answers the rectangle that holds them (empty when none was copied).
-  RECT CopySpans(const FrameBuffer& frame, const std::vector<FrameSpan>& spans, int32_t rows) {
-    GdiFlush();
-    RECT bounds{};
-    rows = std::min({rows, frame.height, height_});
-    const int32_t width = std::min(frame.width, width_);
-    auto* bits = static_cast<Pixel*>(bits_);
-    for (const FrameSpan& span : spans) {
-      const int32_t begin = std::max(span.begin, 0);
-      const int32_t end = std::min(span.end, width);
-      if (span.y < 0 || span.y >= rows || begin >= end) continue;
-      std::memcpy(bits + static_cast<std::size_t>(span.y) * width_ + begin,
-                  &frame.pixels[static_cast<std::size_t>(span.y) * frame.width + begin],
-                  static_cast<std::size_t>(end - begin) * sizeof(Pixel));
-      const RECT row{begin, span.y, end, span.y + 1};
-      UnionRect(&bounds, &bounds, &row);
-    }
-    return bounds;
-  }
   HDC Dc() const { return memory_.get(); }
   bool Ready() const { return selection_ != nullptr && selection_->Selected(); }
 
@@ -160,6 +140,8 @@ int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   return size.cx;
 }
+
+RECT ToRect(const FrameArea& area) { return RECT{area.left, area.top, area.right, area.bottom}; }
 
 // The clipping a painter sets on a window DC ends with its picture: the
 // paint thread keeps its DC for the window's life, so what one picture
@@ -236,18 +218,27 @@ bool SetupDlg::WindowShowsFrames() const {
 void SetupDlg::PaintLoop() {
   const HWND window = GetWindow();
   const ScopedWindowDc window_dc(GetDC(window), WindowDcTraits{window});
+  if (window_dc.valid()) frame_pacer_ = FramePacer(GetDeviceCaps(window_dc.get(), VREFRESH), kWorkingPageIntervalMs);
   while (!closing_) {
     PaintPage(false, window_dc.get());
     // Not std::this_thread::sleep_for: on a thread of the C++ library it
     // waits on the thread's own event, a kernel wait that under wine is a
     // round trip to the wine server, 100 times a second here. Sleep is a
     // plain delay.
-    ::Sleep(page_ == kPageWorking ? kWorkingPageIntervalMs : kOtherPageIntervalMs);
+    ::Sleep(NextLookDelayMs());
   }
   // The page fonts go with the window, and a font still selected in a DC
   // cannot be deleted; nothing paints once the window closes.
   std::lock_guard<std::mutex> lock(paint_mutex_);
   if (Surface().Ready()) SelectObject(Surface().Dc(), GetStockObject(SYSTEM_FONT));
+}
+
+// The installing page changes only with the animation's frames (PaintPage
+// leaves it alone between them), so the thread sleeps until the next one.
+DWORD SetupDlg::NextLookDelayMs() const {
+  if (page_ != kPageWorking) return kOtherPageIntervalMs;
+  if (!download_done_ || animation_mode_ != kAnimationInstalling) return kWorkingPageIntervalMs;
+  return static_cast<DWORD>(std::max<int64_t>(frame_pacer_.MsUntilNext(TickCountMs()), 1));
 }
 
 // `held`, or a DC of the window got for this picture alone into `own`.
@@ -337,7 +328,10 @@ void SetupDlg::PaintPage(bool forced, HDC window_dc) {
   bool new_frame = false;
   if (page == kPageWorking && key.download_done) {
     // Only the paint thread's own ticks move the animation: a WM_PAINT
-    // shows the frame as it is.
+    // shows the frame as it is. Between two frames of the display nothing
+    // goes out: what changed meanwhile (a percent, a hover) goes with the
+    // next frame, at most a display interval later.
+    if (!forced && animation_mode_ == kAnimationInstalling && !frame_pacer_.TakeFrame(TickCountMs())) return;
     if (!forced) new_frame = AdvanceAnimation();
   } else if (page == kPageWorking) {
     RefreshDownloadFigures();
@@ -354,6 +348,7 @@ void SetupDlg::PaintPage(bool forced, HDC window_dc) {
     surface_picture_ = nullptr;  // and whole: a frame composed now never reached the surface
     return;
   }
+  const bool messages_since = key.generation != last_paint_key_.generation;
   last_paint_key_ = key;
   countdown_changed_ = false;  // a whole picture shows the label as it is
   switch (page) {
@@ -364,7 +359,7 @@ void SetupDlg::PaintPage(bool forced, HDC window_dc) {
       if (key.download_done) {
         // The animation's frames are finished pictures: they go to the
         // window as they are, without a copy through the page's frame.
-        if (new_frame && PublishAnimationChanges(page, window_dc)) return;
+        if (new_frame && PublishAnimationChanges(page, window_dc, messages_since)) return;
         PublishToWindow(*animation_picture_, page, window_dc);
         return;
       } else if (const BMData* background = PagePicture(kPicturePage)) {
@@ -438,14 +433,15 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc) 
 
 // A new frame of the installing animation changes a few thin rings: only
 // the spans Compose drew again are copied into the surface, which holds
-// the previous frame with the page's texts and controls over it. Those are
-// made again in their own rectangles (from the frame beneath them), and
-// only the rectangle that holds all of it goes to the window. Copying and
-// sending the whole window 75 times a second cost more than composing.
-bool SetupDlg::PublishAnimationChanges(int page, HDC held_dc) {
+// the previous frame with the page's texts and controls over it. Those
+// whose area changed beneath them are made again there, and only the
+// rectangles that hold the changes go to the window: the rectangle around
+// a ring is most of the window, while the ring is a thin circle.
+bool SetupDlg::PublishAnimationChanges(int page, HDC held_dc, bool messages_since) {
   const FrameBuffer& frame = ripple_->Frame();
   FrameSurface& surface = Surface();
-  if (animation_picture_ != &frame || surface_picture_ != &frame || ripple_->ComposedWhole() || !surface.Ready()) {
+  if (page != kPageWorking || animation_picture_ != &frame || surface_picture_ != &frame || ripple_->ComposedWhole() ||
+      !surface.Ready()) {
     return false;
   }
   RECT client{};
@@ -455,23 +451,65 @@ bool SetupDlg::PublishAnimationChanges(int page, HDC held_dc) {
   ScopedWindowDc own_dc;
   const HDC dc = WindowDcFor(held_dc, &own_dc);
   if (dc == nullptr) return false;
-  RECT changed = surface.CopySpans(frame, ripple_->ComposedSpans(), height);
-  const auto remake = [&](const RECT& area) {
-    surface.CopyArea(frame, area);
-    UnionRect(&changed, &changed, &area);
+  // The areas hold every changed span and only frame pixels besides (an
+  // overlay they reach is made again), so copying them whole costs a few
+  // long copies instead of thousands of short ones.
+  const std::vector<FrameArea>& changes = frame_cover_.Cover(ripple_->ComposedSpans());
+  for (const FrameArea& area : changes) surface.CopyArea(frame, ToRect(area));
+  RemakeOverlays(frame, changes, messages_since);
+  return BlitChanges(dc, changes, height);
+}
+
+// The percent whenever it changed, every control after a message to the
+// window (it may show another state now), and any of them a change reaches.
+void SetupDlg::RemakeOverlays(const FrameBuffer& frame, const std::vector<FrameArea>& changes, bool all) {
+  overlays_.clear();
+  overlay_controls_.clear();
+  const auto add = [this](CommonCtrl* control, const SkinRect& rect, bool remake) {
+    const RECT area = ToWinRect(rect);
+    overlays_.push_back(FrameOverlay{FrameArea{area.left, area.top, area.right, area.bottom}, remake});
+    overlay_controls_.push_back(control);
   };
-  if (animation_mode_ == kAnimationInstalling) remake(ToWinRect(paint_rects_.install_percent));
+  if (animation_mode_ == kAnimationInstalling) {
+    add(nullptr, paint_rects_.install_percent, all || install_progress_ / 10 != drawn_install_percent_);
+  }
   for (CommonCtrl* control : draw_list_) {
-    if (control->IsVisible()) remake(ToWinRect(control->GetRect().Rect()));
+    if (control->IsVisible()) add(control, control->GetRect().Rect(), all);
+  }
+  MarkOverlaysToRemake(changes, &overlays_);
+  FrameSurface& surface = Surface();
+  for (const FrameOverlay& overlay : overlays_) {
+    if (overlay.remake) surface.CopyArea(frame, ToRect(overlay.area));
   }
   const HDC memory = surface.Dc();
-  if (animation_mode_ == kAnimationInstalling) DrawInstallPercent(memory);
-  DrawControls(memory, page);
-  changed.bottom = std::min<LONG>(changed.bottom, height);
-  if (changed.left >= changed.right || changed.top >= changed.bottom) return true;
-  const SavedDcState state(dc);
-  IntersectClipRect(dc, changed.left, changed.top, changed.right, changed.bottom);
-  return BlitSurface(dc, height, page);
+  for (std::size_t i = 0; i < overlays_.size(); ++i) {
+    if (!overlays_[i].remake) continue;
+    if (overlay_controls_[i] == nullptr) {
+      DrawInstallPercent(memory);
+    } else {
+      overlay_controls_[i]->Draw(memory);
+    }
+  }
+}
+
+// Each changed area and remade overlay goes out with a BitBlt of its own.
+// One clipped BitBlt of the rectangle around them all costs the window
+// system more: under wine, building the region and clipping to it cost
+// more than the copies it saved, while a BitBlt of a small area is cheap.
+bool SetupDlg::BlitChanges(HDC window_dc, const std::vector<FrameArea>& changes, int rows) {
+  const HDC memory = Surface().Dc();
+  bool sent = true;
+  const auto blit = [&](const FrameArea& area) {
+    const int bottom = std::min(area.bottom, rows);
+    if (area.left >= area.right || area.top >= bottom) return;
+    sent = BitBlt(window_dc, area.left, area.top, area.right - area.left, bottom - area.top, memory, area.left,
+                  area.top, SRCCOPY) != FALSE && sent;
+  };
+  for (const FrameArea& change : changes) blit(change);
+  for (const FrameOverlay& overlay : overlays_) {
+    if (overlay.remake) blit(overlay.area);
+  }
+  return sent;
 }
 
 // A text control invalidates on the window what it drew, wherever it drew
@@ -560,7 +598,8 @@ bool SetupDlg::DownloadLineOverlaps(HDC dc, HFONT font, const std::wstring& spee
 
 void SetupDlg::DrawInstallPercent(HDC dc) {
   wchar_t text[16];
-  swprintf(text, 16, L"%d%%", install_progress_.load() / 10);
+  drawn_install_percent_ = install_progress_.load() / 10;
+  swprintf(text, 16, L"%d%%", drawn_install_percent_);
   DrawTextIn(dc, text, ToWinRect(paint_rects_.install_percent), DT_CENTER | DT_SINGLELINE | DT_VCENTER,
              RGB(255, 255, 255), font_large_.get());
 }

@@ -181,6 +181,16 @@ void RippleAnimation::Render(FrameBuffer* frame) const {
 // alone (the disc edge blends over the ripple drawn just before it), so
 // drawing a pixel again gives the same value.
 void RippleAnimation::ComposeRow(int32_t y, ColumnSpan columns, const DiscRow& disc, Pixel* row) const {
+  // Most of a frame's spans are thin ring edges away from the disc and the
+  // emblem: they take the ripples alone.
+  const bool clear_of_disc = columns.end <= disc.outer.begin || columns.begin >= disc.outer.end;
+  const int32_t emblem_row = y - geometry_.ring_y;
+  const bool clear_of_emblem = !EmblemShown() || emblem_row < 0 || emblem_row >= emblem_.height ||
+                               columns.end <= geometry_.ring_x || columns.begin >= geometry_.ring_x + emblem_.width;
+  if (clear_of_disc && clear_of_emblem) {
+    DrawRipples(y, columns, row);
+    return;
+  }
   const ColumnSpan left{columns.begin, std::min(columns.end, disc.inner.begin)};
   const ColumnSpan right{std::max(columns.begin, disc.inner.end), columns.end};
   DrawRipples(y, left, row);
@@ -226,12 +236,15 @@ void RippleAnimation::RememberComposed() {
 // A pixel takes colour entry s when s <= distance x steps_per_pixel < s + 1
 // (the last entry also takes everything farther), and the disc decides the
 // pixels less than its radius away (the edge blends the last pixel inside).
-// The ranges are widened by a pixel each way, so rounding never leaves a
-// changed pixel out; drawing an unchanged one again is harmless.
+// Distances and bounds are computed alike in double precision, so a tenth
+// of a pixel each way keeps rounding from leaving a changed pixel out
+// (ComposeChangedRanges adds a column at each end for the same reason);
+// drawing an unchanged one again is harmless. Every pixel drawn beyond the
+// changes is copied and sent again too, so the margins stay thin.
 void RippleAnimation::FindChangedRanges() {
   changed_.clear();
   if (steps_per_pixel_ <= 0) return;
-  constexpr double kMargin = 1;
+  constexpr double kMargin = 0.1;
   constexpr double kBeyondAll = 1e9;
   for (std::size_t step = 0; step < kColourSteps;) {
     if (colours_[step] == composed_colours_[step]) {
@@ -285,8 +298,8 @@ void RippleAnimation::ComposeChangedRanges() {
       if (range.outer < dy) continue;
       const double outer = std::sqrt(range.outer * range.outer - dy * dy);
       const double inner = range.inner > dy ? std::sqrt(range.inner * range.inner - dy * dy) : 0;
-      const ColumnSpan left{column(std::floor(centre_x - outer) - 1), column(std::ceil(centre_x - inner) + 2)};
-      const ColumnSpan right{column(std::floor(centre_x + inner) - 1), column(std::ceil(centre_x + outer) + 2)};
+      const ColumnSpan left{column(std::floor(centre_x - outer)), column(std::ceil(centre_x - inner) + 1)};
+      const ColumnSpan right{column(std::floor(centre_x + inner)), column(std::ceil(centre_x + outer) + 1)};
       if (left.end >= right.begin) {
         ComposeSpan(y, ColumnSpan{left.begin, right.end}, disc, row);
       } else {
