@@ -74,16 +74,25 @@ function(norvik_add_gtest name)
   endif()
 endfunction()
 
-# norvik_share_gtest_header(): called once every test target exists. The
-# GoogleTest header is the larger part of what each test source compiles, so
-# it is compiled once into a precompiled header and reused by every test
-# target that compiles with the same options and the same definitions from
-# the libraries it links (7-Zip's, for one, change what the C library headers
-# declare). A test target's own definitions name things of ours that the
-# header never reads. GCC refuses a precompiled header made under other definitions
-# that the header reads; CMake compiles with -Winvalid-pch, so with -Werror a
-# wrong reuse stops the build instead of quietly parsing the header again.
+# norvik_share_gtest_header(): called once every test target exists. Parsing
+# the GoogleTest header is a good part of what each test source costs to
+# compile, so the header is compiled once into a precompiled header and reused
+# by every test target that compiles with the same options and the same
+# definitions from the libraries it links (7-Zip's, for one, change what the
+# C library headers declare). A test target's own definitions name things of
+# ours that the header never reads. GCC refuses a precompiled header made
+# under other definitions that the header reads; CMake compiles with
+# -Winvalid-pch, so with -Werror a wrong reuse stops the build instead of
+# quietly parsing the header again.
+#
+# Host builds only: after loading a precompiled header, mingw-w64's GCC 12
+# no longer treats code inlined from its own system headers as such and
+# reports -Warray-bounds in <wchar.h>'s wmemcpy, which the same source
+# compiled without the header passes cleanly.
 function(norvik_share_gtest_header)
+  if(WIN32)
+    return()
+  endif()
   get_property(targets GLOBAL PROPERTY NORVIK_GTEST_TARGETS)
   foreach(target ${targets})
     get_target_property(libs ${target} LINK_LIBRARIES)
