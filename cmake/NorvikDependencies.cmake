@@ -7,7 +7,7 @@
 #   norvik::sevenzip 7-Zip's front end and 7z coders as a library (built by
 #                   scripts/bootstrap for every target, the host included),
 #                   included as <7zip/CPP/...>
-#   GTest::gtest, GTest::gtest_main, GTest::gmock
+#   GTest::gtest, GTest::gtest_main, GTest::gmock (with NORVIK_BUILD_TESTS)
 include_guard(GLOBAL)
 include(GoogleTest)
 
@@ -27,7 +27,10 @@ else()
 endif()
 target_compile_definitions(norvik::boost INTERFACE BOOST_ALL_NO_LIB)
 
-find_package(GTest REQUIRED)
+# Only the test suites use it; a build without them (win32) needs none.
+if(NORVIK_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
 
 if(WIN32)
   if(NOT EXISTS ${NORVIK_DEPS_PREFIX}/lib/libcurl.a)

@@ -46,6 +46,7 @@ function(norvik_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   norvik_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_property(GLOBAL APPEND PROPERTY NORVIK_GTEST_TARGETS ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -71,4 +72,79 @@ function(norvik_add_gtest name)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
   endif()
+endfunction()
+
+# norvik_share_gtest_header(): called once every test target exists. Parsing
+# the GoogleTest header is a good part of what each test source costs to
+# compile, so the header is compiled once into a precompiled header and reused
+# by every test target that compiles with the same options and the same
+# definitions from the libraries it links (7-Zip's, for one, change what the
+# C library headers declare). A test target's own definitions name things of
+# ours that the header never reads. GCC refuses a precompiled header made
+# under other definitions that the header reads; CMake compiles with
+# -Winvalid-pch, so with -Werror a wrong reuse stops the build instead of
+# quietly parsing the header again.
+#
+# Host builds only: after loading a precompiled header, mingw-w64's GCC 12
+# no longer treats code inlined from its own system headers as such and
+# reports -Warray-bounds in <wchar.h>'s wmemcpy, which the same source
+# compiled without the header passes cleanly.
+function(norvik_share_gtest_header)
+  if(WIN32)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY NORVIK_GTEST_TARGETS)
+  foreach(target ${targets})
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    get_target_property(flags ${target} COMPILE_OPTIONS)
+    if(NOT flags)
+      set(flags "")
+    endif()
+    set(seen "")
+    _norvik_interface_flags("${libs}" seen flags)
+    list(REMOVE_DUPLICATES flags)
+    list(SORT flags)
+    string(SHA1 key "${flags}")
+    if(DEFINED donor_${key})
+      target_precompile_headers(${target} REUSE_FROM ${donor_${key}})
+    else()
+      set(donor_${key} ${target})
+      target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")
+    endif()
+  endforeach()
+endfunction()
+
+# _norvik_interface_flags(<libs> <seen-var> <flags-var>): appends the
+# interface definitions and compile options of <libs> and of everything they
+# link, each library once.
+function(_norvik_interface_flags libs seen_var flags_var)
+  set(seen ${${seen_var}})
+  set(flags ${${flags_var}})
+  foreach(lib ${libs})
+    # A private dependency of a static library ($<LINK_ONLY:...>) adds
+    # nothing to its users' compile lines, nor does a system library's name.
+    if(NOT TARGET "${lib}")
+      continue()
+    endif()
+    get_target_property(aliased ${lib} ALIASED_TARGET)
+    if(aliased)
+      set(lib ${aliased})
+    endif()
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    foreach(prop INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS)
+      get_target_property(values ${lib} ${prop})
+      if(values)
+        list(APPEND flags ${values})
+      endif()
+    endforeach()
+    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      _norvik_interface_flags("${deps}" seen flags)
+    endif()
+  endforeach()
+  set(${seen_var} ${seen} PARENT_SCOPE)
+  set(${flags_var} ${flags} PARENT_SCOPE)
 endfunction()
