@@ -218,10 +218,10 @@ class SetupDlg : public CommonDlg {
   // The controls and texts drawn over the installing frames whose area
   // the frame's `changes` reach (all of them when `all`), made again in the
   // surface; marks them in overlays_.
-  void RemakeOverlays(const FrameBuffer& frame, const std::vector<FrameArea>& changes, bool all);
+  void RemakeOverlays(const FrameBuffer& frame, const std::vector<SkinRect>& changes, bool all);
   // Blits the surface's `changes` and the remade overlays' areas (cut to
   // `rows`).
-  bool BlitChanges(HDC window_dc, const std::vector<FrameArea>& changes, int rows);
+  bool BlitChanges(HDC window_dc, const std::vector<SkinRect>& changes, int rows);
   DWORD NextLookDelayMs() const;
   bool RepublishLastPicture(const RECT* area);
   bool RepaintCountdownArea(HDC held_dc);

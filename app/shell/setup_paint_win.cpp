@@ -141,8 +141,6 @@ int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
   return size.cx;
 }
 
-RECT ToRect(const FrameArea& area) { return RECT{area.left, area.top, area.right, area.bottom}; }
-
 // The clipping a painter sets on a window DC ends with its picture: the
 // paint thread keeps its DC for the window's life, so what one picture
 // clipped must not clip the next.
@@ -454,20 +452,19 @@ bool SetupDlg::PublishAnimationChanges(int page, HDC held_dc, bool messages_sinc
   // The areas hold every changed span and only frame pixels besides (an
   // overlay they reach is made again), so copying them whole costs a few
   // long copies instead of thousands of short ones.
-  const std::vector<FrameArea>& changes = frame_cover_.Cover(ripple_->ComposedSpans());
-  for (const FrameArea& area : changes) surface.CopyArea(frame, ToRect(area));
+  const std::vector<SkinRect>& changes = frame_cover_.Cover(ripple_->ComposedSpans());
+  for (const SkinRect& area : changes) surface.CopyArea(frame, ToWinRect(area));
   RemakeOverlays(frame, changes, messages_since);
   return BlitChanges(dc, changes, height);
 }
 
 // The percent whenever it changed, every control after a message to the
 // window (it may show another state now), and any of them a change reaches.
-void SetupDlg::RemakeOverlays(const FrameBuffer& frame, const std::vector<FrameArea>& changes, bool all) {
+void SetupDlg::RemakeOverlays(const FrameBuffer& frame, const std::vector<SkinRect>& changes, bool all) {
   overlays_.clear();
   overlay_controls_.clear();
-  const auto add = [this](CommonCtrl* control, const SkinRect& rect, bool remake) {
-    const RECT area = ToWinRect(rect);
-    overlays_.push_back(FrameOverlay{FrameArea{area.left, area.top, area.right, area.bottom}, remake});
+  const auto add = [this](CommonCtrl* control, const SkinRect& area, bool remake) {
+    overlays_.push_back(FrameOverlay{area, remake});
     overlay_controls_.push_back(control);
   };
   if (animation_mode_ == kAnimationInstalling) {
@@ -479,7 +476,7 @@ void SetupDlg::RemakeOverlays(const FrameBuffer& frame, const std::vector<FrameA
   MarkOverlaysToRemake(changes, &overlays_);
   FrameSurface& surface = Surface();
   for (const FrameOverlay& overlay : overlays_) {
-    if (overlay.remake) surface.CopyArea(frame, ToRect(overlay.area));
+    if (overlay.remake) surface.CopyArea(frame, ToWinRect(overlay.area));
   }
   const HDC memory = surface.Dc();
   for (std::size_t i = 0; i < overlays_.size(); ++i) {
@@ -496,16 +493,16 @@ void SetupDlg::RemakeOverlays(const FrameBuffer& frame, const std::vector<FrameA
 // One clipped BitBlt of the rectangle around them all costs the window
 // system more: under wine, building the region and clipping to it cost
 // more than the copies it saved, while a BitBlt of a small area is cheap.
-bool SetupDlg::BlitChanges(HDC window_dc, const std::vector<FrameArea>& changes, int rows) {
+bool SetupDlg::BlitChanges(HDC window_dc, const std::vector<SkinRect>& changes, int rows) {
   const HDC memory = Surface().Dc();
   bool sent = true;
-  const auto blit = [&](const FrameArea& area) {
+  const auto blit = [&](const SkinRect& area) {
     const int bottom = std::min(area.bottom, rows);
     if (area.left >= area.right || area.top >= bottom) return;
     sent = BitBlt(window_dc, area.left, area.top, area.right - area.left, bottom - area.top, memory, area.left,
                   area.top, SRCCOPY) != FALSE && sent;
   };
-  for (const FrameArea& change : changes) blit(change);
+  for (const SkinRect& change : changes) blit(change);
   for (const FrameOverlay& overlay : overlays_) {
     if (overlay.remake) blit(overlay.area);
   }

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-bool Overlap(const FrameArea& a, const FrameArea& b) {
+bool Overlap(const SkinRect& a, const SkinRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-void MarkOverlaysToRemake(const std::vector<FrameArea>& changes, std::vector<FrameOverlay>* overlays) {
+void MarkOverlaysToRemake(const std::vector<SkinRect>& changes, std::vector<FrameOverlay>* overlays) {
   for (bool grew = true; grew;) {
     grew = false;
     for (FrameOverlay& overlay : *overlays) {
       if (overlay.remake) continue;
-      const auto reaches = [&overlay](const FrameArea& area) { return Overlap(area, overlay.area); };
+      const auto reaches = [&overlay](const SkinRect& area) { return Overlap(area, overlay.area); };
       const auto reaches_overlay = [&reaches](const FrameOverlay& other) { return other.remake && reaches(other.area); };
       if (std::any_of(changes.begin(), changes.end(), reaches) ||
           std::any_of(overlays->begin(), overlays->end(), reaches_overlay)) {
@@ -24,7 +24,7 @@ void MarkOverlaysToRemake(const std::vector<FrameArea>& changes, std::vector<Fra
 FrameCover::FrameCover(int32_t band_rows, int32_t join_gap)
     : band_rows_(std::max(band_rows, 1)), join_gap_(std::max(join_gap, 0)) {}
 
-const std::vector<FrameArea>& FrameCover::Cover(const std::vector<FrameSpan>& spans) {
+const std::vector<SkinRect>& FrameCover::Cover(const std::vector<FrameSpan>& spans) {
   const int32_t rows = band_rows_;
   const auto band = [rows](const FrameSpan& span) { return span.y >= 0 ? span.y / rows : (span.y + 1) / rows - 1; };
   sorted_.clear();
@@ -50,7 +50,7 @@ const std::vector<FrameArea>& FrameCover::Cover(const std::vector<FrameSpan>& sp
       cover_.back().right = std::max(cover_.back().right, span.end);
       continue;
     }
-    cover_.push_back(FrameArea{span.begin, span_band * rows, span.end, (span_band + 1) * rows});
+    cover_.push_back(SkinRect{span.begin, span_band * rows, span.end, (span_band + 1) * rows});
     open_band = span_band;
   }
   return cover_;

@@ -7,21 +7,15 @@
 #include <vector>
 
 #include "app/window/ripple_animation.h"
+#include "ui/skin/skin_rect.h"
 
-// Columns [left, right) of rows [top, bottom).
-struct FrameArea {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
-
-bool Overlap(const FrameArea& a, const FrameArea& b);
+// Whether the two rectangles share a pixel.
+bool Overlap(const SkinRect& a, const SkinRect& b);
 
 // Something drawn over a frame (a text, a control) and whether it must be
 // made again: the frame beneath it copied back in and it drawn once more.
 struct FrameOverlay {
-  FrameArea area;
+  SkinRect area;
   bool remake = false;
 };
 
@@ -29,7 +23,7 @@ struct FrameOverlay {
 // already, reaches. Remaking one overlay can reach into another, and an
 // overlay drawn again over itself would show its text darker at the edges,
 // so this goes on until no further overlay is reached.
-void MarkOverlaysToRemake(const std::vector<FrameArea>& changes, std::vector<FrameOverlay>* overlays);
+void MarkOverlaysToRemake(const std::vector<SkinRect>& changes, std::vector<FrameOverlay>* overlays);
 
 class FrameCover {
  public:
@@ -43,11 +37,11 @@ class FrameCover {
   // to bottom, left to right within a band, and none overlaps another, so
   // no pixel is sent twice. The answer lives until the next call; the
   // buffers are reused, so a steady animation allocates nothing.
-  const std::vector<FrameArea>& Cover(const std::vector<FrameSpan>& spans);
+  const std::vector<SkinRect>& Cover(const std::vector<FrameSpan>& spans);
 
  private:
   int32_t band_rows_;
   int32_t join_gap_;
   std::vector<FrameSpan> sorted_;
-  std::vector<FrameArea> cover_;
+  std::vector<SkinRect> cover_;
 };

@@ -31,9 +31,6 @@ class FramePacer {
   // it is due now).
   int64_t MsUntilNext(int64_t now_ms) const;
 
-  // The next frame is due at once (a new page, an animation reset).
-  void Restart() { started_ = false; }
-
  private:
   double interval_ms_;
   double next_due_ms_ = 0;

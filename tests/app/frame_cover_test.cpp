@@ -14,27 +14,27 @@
 
 namespace {
 
-bool Covered(const std::vector<FrameArea>& cover, int32_t x, int32_t y) {
-  return std::any_of(cover.begin(), cover.end(), [x, y](const FrameArea& rect) {
+bool Covered(const std::vector<SkinRect>& cover, int32_t x, int32_t y) {
+  return std::any_of(cover.begin(), cover.end(), [x, y](const SkinRect& rect) {
     return rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom;
   });
 }
 
 // Every span pixel lies in a rectangle; the rectangles are whole bands of
 // `band_rows`, ordered by band and then left to right, and never overlap.
-void ExpectCoverOf(const std::vector<FrameSpan>& spans, const std::vector<FrameArea>& cover, int32_t band_rows) {
+void ExpectCoverOf(const std::vector<FrameSpan>& spans, const std::vector<SkinRect>& cover, int32_t band_rows) {
   for (const FrameSpan& span : spans) {
     for (int32_t x = span.begin; x < span.end; ++x) {
       ASSERT_TRUE(Covered(cover, x, span.y)) << "pixel " << x << "," << span.y << " is not sent";
     }
   }
   for (std::size_t i = 0; i < cover.size(); ++i) {
-    const FrameArea& rect = cover[i];
+    const SkinRect& rect = cover[i];
     EXPECT_LT(rect.left, rect.right);
     EXPECT_EQ(rect.bottom - rect.top, band_rows);
     EXPECT_EQ(rect.top % band_rows, 0);
     if (i == 0) continue;
-    const FrameArea& before = cover[i - 1];
+    const SkinRect& before = cover[i - 1];
     const bool same_band = before.top == rect.top;
     EXPECT_TRUE(same_band ? before.right < rect.left : before.top < rect.top) << "rectangle " << i << " out of order";
   }
@@ -43,7 +43,7 @@ void ExpectCoverOf(const std::vector<FrameSpan>& spans, const std::vector<FrameA
 struct CoverCase {
   const char* name;
   std::vector<FrameSpan> spans;
-  std::vector<FrameArea> expected;
+  std::vector<SkinRect> expected;
 };
 
 class FrameCoverCases : public ::testing::TestWithParam<CoverCase> {};
@@ -51,7 +51,7 @@ class FrameCoverCases : public ::testing::TestWithParam<CoverCase> {};
 TEST_P(FrameCoverCases, HoldsEverySpanInBandsLeftToRight) {
   FrameCover cover(8, 16);
   const CoverCase& c = GetParam();
-  const std::vector<FrameArea>& rects = cover.Cover(c.spans);
+  const std::vector<SkinRect>& rects = cover.Cover(c.spans);
   ExpectCoverOf(c.spans, rects, 8);
   ASSERT_EQ(rects.size(), c.expected.size());
   for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -104,15 +104,15 @@ TEST(FrameCover, InstallingFramesSendLittleMoreThanWhatChanged) {
     animation.Advance(now, static_cast<int32_t>(1000 * now / kRunMs));
     if (!animation.Compose() || animation.ComposedWhole()) continue;
     const std::vector<FrameSpan>& spans = animation.ComposedSpans();
-    const std::vector<FrameArea>& rects = cover.Cover(spans);
+    const std::vector<SkinRect>& rects = cover.Cover(spans);
     ExpectCoverOf(spans, rects, 8);
-    FrameArea bounds{kSetupGridWidth, kSetupGridHeight, 0, 0};
+    SkinRect bounds{kSetupGridWidth, kSetupGridHeight, 0, 0};
     for (const FrameSpan& span : spans) {
       changed += span.end - span.begin;
-      bounds = FrameArea{std::min(bounds.left, span.begin), std::min(bounds.top, span.y),
+      bounds = SkinRect{std::min(bounds.left, span.begin), std::min(bounds.top, span.y),
                          std::max(bounds.right, span.end), std::max(bounds.bottom, span.y + 1)};
     }
-    for (const FrameArea& rect : rects) sent += int64_t{rect.right - rect.left} * (rect.bottom - rect.top);
+    for (const SkinRect& rect : rects) sent += int64_t{rect.right - rect.left} * (rect.bottom - rect.top);
     if (bounds.left < bounds.right) around += int64_t{bounds.right - bounds.left} * (bounds.bottom - bounds.top);
   }
   ASSERT_GT(changed, 0);
@@ -121,11 +121,11 @@ TEST(FrameCover, InstallingFramesSendLittleMoreThanWhatChanged) {
 }
 
 TEST(FrameCover, OverlapNeedsSharedPixels) {
-  const FrameArea a{0, 0, 10, 10};
-  EXPECT_TRUE(Overlap(a, FrameArea{9, 9, 20, 20}));
-  EXPECT_FALSE(Overlap(a, FrameArea{10, 0, 20, 10}));  // side by side
-  EXPECT_FALSE(Overlap(a, FrameArea{0, 10, 10, 20}));  // one above the other
-  EXPECT_TRUE(Overlap(a, FrameArea{2, 2, 3, 3}));      // inside
+  const SkinRect a{0, 0, 10, 10};
+  EXPECT_TRUE(Overlap(a, SkinRect{9, 9, 20, 20}));
+  EXPECT_FALSE(Overlap(a, SkinRect{10, 0, 20, 10}));  // side by side
+  EXPECT_FALSE(Overlap(a, SkinRect{0, 10, 10, 20}));  // one above the other
+  EXPECT_TRUE(Overlap(a, SkinRect{2, 2, 3, 3}));      // inside
 }
 
 // The installing page's texts and controls over the frame: exactly those a
@@ -133,12 +133,12 @@ TEST(FrameCover, OverlapNeedsSharedPixels) {
 TEST(FrameOverlays, RemakesWhatAChangeReachesAndNothingElse) {
   struct Case {
     const char* what;
-    std::vector<FrameArea> changes;
+    std::vector<SkinRect> changes;
     std::vector<bool> marked_before;
     std::vector<bool> remade;
   };
   // A percent text, a button overlapping its right edge, a far button.
-  const std::vector<FrameArea> areas = {{100, 100, 200, 160}, {190, 150, 240, 180}, {500, 10, 530, 40}};
+  const std::vector<SkinRect> areas = {{100, 100, 200, 160}, {190, 150, 240, 180}, {500, 10, 530, 40}};
   const std::vector<Case> cases = {
       {"nothing changed", {}, {false, false, false}, {false, false, false}},
       {"a change beside every overlay", {{0, 0, 100, 100}, {240, 0, 500, 200}}, {false, false, false},

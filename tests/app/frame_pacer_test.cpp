@@ -82,12 +82,4 @@ TEST(FramePacer, AClockThatGoesBackDoesNotHoldFramesBack) {
   EXPECT_TRUE(pacer.TakeFrame(2020));
 }
 
-TEST(FramePacer, RestartMakesTheNextFrameDueAtOnce) {
-  FramePacer pacer(50, kLookMs);
-  ASSERT_TRUE(pacer.TakeFrame(0));
-  pacer.Restart();
-  EXPECT_EQ(pacer.MsUntilNext(1), 0);
-  EXPECT_TRUE(pacer.TakeFrame(1));
-}
-
 }  // namespace
