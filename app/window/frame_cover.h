@@ -28,8 +28,8 @@ void MarkOverlaysToRemake(const std::vector<SkinRect>& changes, std::vector<Fram
 class FrameCover {
  public:
   // Rows are grouped in bands of `band_rows`; within a band, spans closer
-  // than `join_gap` columns share a rectangle (each rectangle costs the
-  // window system a clip step, each joined gap a few pixels copied).
+  // than `join_gap` columns share a rectangle (each rectangle costs a
+  // BitBlt of its own, each joined gap a few pixels sent for nothing).
   FrameCover(int32_t band_rows, int32_t join_gap);
 
   // Rectangles whose union holds every pixel of `spans` (empty spans are
