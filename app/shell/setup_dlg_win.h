@@ -378,7 +378,10 @@ class SetupDlg : public CommonDlg {
   InstallCountdown countdown_;  // window thread only
   std::atomic<bool> countdown_stopped_for_good_{false};
 
-  // Painting.
+  // Painting. The paint thread looks at the working page this often, at the
+  // others less often.
+  static constexpr DWORD kWorkingPageIntervalMs = 10;
+  static constexpr DWORD kOtherPageIntervalMs = 200;
   std::mutex paint_mutex_;
   SpeedSampler speed_sampler_;  // paint thread (under paint_mutex_)
   std::string speed_text_;      // paint thread (under paint_mutex_)
@@ -421,7 +424,7 @@ class SetupDlg : public CommonDlg {
   bool animation_prepared_ = false;  // under paint_mutex_
   // The installing animation's pace and what of its frames goes out.
   // Paint thread only; set from the display when the paint thread starts.
-  FramePacer frame_pacer_{FramePacer::kDefaultRefreshHz, 10};
+  FramePacer frame_pacer_{FramePacer::kDefaultRefreshHz, kWorkingPageIntervalMs};
   FrameCover frame_cover_{16, 16};  // under paint_mutex_
   // What is drawn over the installing frames: the percent (control
   // nullptr) and the visible controls, with their areas; both lists are

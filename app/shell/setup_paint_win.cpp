@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr DWORD kWorkingPageIntervalMs = 10;
-constexpr DWORD kOtherPageIntervalMs = 200;
 
 constexpr int kPictureRingEmpty = 190;
 constexpr int kPictureEmblem = 132;

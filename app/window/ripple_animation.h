@@ -8,7 +8,7 @@
 // is computed once at construction, and each Advance turns the ring list
 // into a 4096-step colour table indexed by distance. Compose goes further
 // and keeps its own frame, drawing again only the pixels whose colour entry
-// or disc coverage changed since the frame it holds: from one 10 ms frame
+// or disc coverage changed since the frame it holds: from one frame
 // to the next that is a few thin circles, not the whole window. No
 // allocation happens after construction (the first Render may size the
 // caller's frame once, and a frame with unusually many changed ranges may
