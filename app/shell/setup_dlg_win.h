@@ -214,7 +214,7 @@ class SetupDlg : public CommonDlg {
   bool PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc);
   // `messages_since`: the window received messages since the last
   // picture, so its controls may show another state.
-  bool PublishAnimationChanges(int page, HDC held_dc, bool messages_since);
+  bool PublishAnimationChanges(HDC held_dc, bool messages_since);
   // The controls and texts drawn over the installing frames whose area
   // the frame's `changes` reach (all of them when `all`), made again in the
   // surface; marks them in overlays_.

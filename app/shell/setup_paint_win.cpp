@@ -355,7 +355,7 @@ void SetupDlg::PaintPage(bool forced, HDC window_dc) {
       if (key.download_done) {
         // The animation's frames are finished pictures: they go to the
         // window as they are, without a copy through the page's frame.
-        if (new_frame && PublishAnimationChanges(page, window_dc, messages_since)) return;
+        if (new_frame && PublishAnimationChanges(window_dc, messages_since)) return;
         PublishToWindow(*animation_picture_, page, window_dc);
         return;
       } else if (const BMData* background = PagePicture(kPicturePage)) {
@@ -428,16 +428,15 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc) 
 }
 
 // A new frame of the installing animation changes a few thin rings: only
-// the spans Compose drew again are copied into the surface, which holds
-// the previous frame with the page's texts and controls over it. Those
-// whose area changed beneath them are made again there, and only the
-// rectangles that hold the changes go to the window: the rectangle around
+// the few rectangles around the spans Compose drew again are copied into
+// the surface, which holds the previous frame with the page's texts and
+// controls over it. Those whose area changed beneath them are made again
+// there, and only those rectangles go to the window: the rectangle around
 // a ring is most of the window, while the ring is a thin circle.
-bool SetupDlg::PublishAnimationChanges(int page, HDC held_dc, bool messages_since) {
+bool SetupDlg::PublishAnimationChanges(HDC held_dc, bool messages_since) {
   const FrameBuffer& frame = ripple_->Frame();
   FrameSurface& surface = Surface();
-  if (page != kPageWorking || animation_picture_ != &frame || surface_picture_ != &frame || ripple_->ComposedWhole() ||
-      !surface.Ready()) {
+  if (animation_picture_ != &frame || surface_picture_ != &frame || ripple_->ComposedWhole() || !surface.Ready()) {
     return false;
   }
   RECT client{};
