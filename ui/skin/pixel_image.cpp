@@ -14,10 +14,15 @@ void CopyClipped(FrameBuffer* frame, const PixelImage& source, int32_t x, int32_
   const int32_t last_column = std::min(source.width, frame->width - x);  // exclusive
   const int32_t first_row = std::max(0, -y);
   const int32_t last_row = std::min(source.height, frame->height - y);
+  if (first_column >= last_column) return;
+  const auto count = static_cast<std::size_t>(last_column - first_column);
+  // Row by row through plain pointers: a whole page is a quarter of a
+  // million pixels, copied at every change of the download page.
   for (int32_t j = first_row; j < last_row; ++j) {
-    for (int32_t i = first_column; i < last_column; ++i) {
-      const Pixel pixel = source.At(i, j);
-      if (keep(pixel)) frame->At(x + i, y + j) = pixel & kColourBits;
+    const Pixel* from = &source.pixels[static_cast<std::size_t>(j) * source.width + first_column];
+    Pixel* to = &frame->pixels[static_cast<std::size_t>(y + j) * frame->width + x + first_column];
+    for (std::size_t i = 0; i < count; ++i) {
+      if (keep(from[i])) to[i] = from[i] & kColourBits;
     }
   }
 }
