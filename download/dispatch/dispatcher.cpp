@@ -65,7 +65,7 @@ uint64_t InFlightBound(const DownloadItem& item, uint32_t now) {
   return std::max(item.received_ahead.load(), arrived * 1000u / elapsed);
 }
 
-// A cut transfer, woken by the cut, asks again within this (a busy
+// A cut transfer asks again within this (its look at the cut, a busy
 // machine's delays); a burst due sooner may already be on its way.
 constexpr uint32_t kBurstDueMarginMs = 100;
 
