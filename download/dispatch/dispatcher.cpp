@@ -225,7 +225,6 @@ void Dispatcher::HandleRunning(const DownloadItemPtr& item) {
   item->end.store(current);
   Pause();
   item->status.store(E_Status_StopByDispatch);  // its transfer aborts at the next progress report
-  item->wake.Wake();
   host_.StartItem(replacement);
 }
 

@@ -376,7 +376,6 @@ bool DownloaderCurl::CutRange(DownloadItem& item, uint64_t keep, uint64_t* piece
   if (current > last || last - current <= keep) return false;
   *piece_start = current + keep;
   item.end.store(*piece_start);
-  item.wake.Wake();
   return true;
 }
 

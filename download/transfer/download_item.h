@@ -6,13 +6,11 @@
 // creation; every field that changes while others read it is atomic, so no
 // reader ever sees a torn 64-bit value. The worker re-reads `end` at every
 // write and `status` at every progress report; the dispatcher may lower
-// `end` and set `status` at any time, and then wakes the worker (`wake`).
+// `end` and set `status` at any time.
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "download/transfer/transfer_wake.h"
 
 // Blocks of a range that arrive further apart than this belong to different
 // runs (DownloadItem::NoteArrival): far above the gaps within one burst read
@@ -118,9 +116,6 @@ struct DownloadItem {
   // it; 0: not known.
   std::atomic<uint32_t> run_period_ms{0};
   const ItemOrigin origin;
-  // Whoever lowers `end` or sets `status` while the transfer runs wakes the
-  // worker's wait for data with it, so the change is seen at once.
-  TransferWake wake;
 
   // Sets `desired` only when the status is still `expected`.
   bool ChangeStatus(int32_t expected, int32_t desired) { return status.compare_exchange_strong(expected, desired); }

@@ -61,17 +61,12 @@ bool ItemTable::AnyIncompleteFailure(int32_t* first_id) const {
 
 void ItemTable::SetAllStatuses(int32_t status) {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const DownloadItemPtr& item : items_) {
-    item->status.store(status);
-    item->wake.Wake();
-  }
+  for (const DownloadItemPtr& item : items_) item->status.store(status);
 }
 
 void ItemTable::ChangeAllStatuses(int32_t from, int32_t to) {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const DownloadItemPtr& item : items_) {
-    if (item->ChangeStatus(from, to)) item->wake.Wake();
-  }
+  for (const DownloadItemPtr& item : items_) item->ChangeStatus(from, to);
 }
 
 void ItemTable::Clear() {

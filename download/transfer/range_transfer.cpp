@@ -96,12 +96,7 @@ CURLcode RangeTransfer::Perform() {
   CURL* easy = handle_.get();
   CurlMulti multi{curl_multi_init()};
   if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return curl_easy_perform(easy);
-  CURLcode result = CURLE_OK;
-  {
-    CURLM* const waking = multi.get();
-    const ArmedWake armed(item_->wake, [waking] { curl_multi_wakeup(waking); });
-    result = PerformEach(multi.get());
-  }
+  const CURLcode result = PerformEach(multi.get());
   curl_multi_remove_handle(multi.get(), easy);
   return result;
 }
@@ -131,7 +126,7 @@ CURLcode RangeTransfer::PerformEach(CURLM* multi) {
       if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
       continue;
     }
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(kCutCheckMs), nullptr);  // a cut or a stop wakes it
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(kCutCheckMs), nullptr);
   }
 }
 

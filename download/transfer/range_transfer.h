@@ -52,13 +52,9 @@ constexpr long kTransferTimeoutSeconds = 20000;
 // libcurl's receive buffer: large blocks mean few callbacks (and few writes
 // under the file mutex) on fast links.
 constexpr long kReceiveBufferBytes = 256 * 1024;
-// The longest a running transfer waits for data before it looks at its range
-// again. A cut or a stop wakes it at once (DownloadItem::wake), so it asks
-// again before the mirror sends its next burst past the cut; the look is a
-// safety net, and a short one would wake every connection's thread many
-// times a second for nothing (under wine each wait is a round trip to the
-// wine server).
-constexpr long kCutCheckMs = 250;
+// How often a running transfer looks whether its range was cut, so that it
+// asks again before the mirror sends its next burst past the cut.
+constexpr long kCutCheckMs = 20;
 // A cut transfer drops its request (and what is in flight with it) only
 // when no more than this is waiting unread on its connection.
 constexpr size_t kDroppableBacklog = 16 * 1024;

@@ -1,13 +1,10 @@
 // A range cut short while it runs (as the dispatcher cuts one for a split or
 // a hand-over) against a real nginx mirror whose rate limit sends a second's
 // worth at once: the mirror must not send the part past the cut, the bytes
-// kept must be right, and the range must end quietly at its new end. Also
-// the wake by which the cutter tells the worker at once.
+// kept must be right, and the range must end quietly at its new end.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -16,7 +13,6 @@
 #include "common/system/auto_mutex.h"
 #include "download/transfer/item_table.h"
 #include "download/transfer/range_transfer.h"
-#include "download/transfer/transfer_wake.h"
 #include "testing/farm/address_block.h"
 #include "testing/farm/nginx_mirror.h"
 #include "testing/farm/package_file.h"
@@ -94,16 +90,14 @@ TEST(TransferCutTest, ACutRangeDoesNotFetchItsCutOffTail) {
   std::thread worker([&range] { range.transfer.Run(); });
 
   // Just after the second second's burst has arrived, the range is cut
-  // 64 KiB further on, under the lock its writes take, and its worker woken
-  // (as the dispatcher does); the next burst, due within a second, must not
-  // be sent past it.
+  // 64 KiB further on, under the lock its writes take (as the dispatcher
+  // does); the next burst, due within a second, must not be sent past it.
   const bool reached = WaitForPosition(*item, 2 * kRate);
   uint64_t new_end = 0;
   {
     AutoMutex lock(owner.FileMutex());
     new_end = item->current.load() + 64 * 1024;
     item->end.store(new_end);
-    item->wake.Wake();
   }
   worker.join();
   ASSERT_TRUE(reached);
@@ -144,45 +138,6 @@ TEST(TransferCutTest, ARateLimitedMirrorsBurstsAreRecordedAsRuns) {
   EXPECT_GE(largest, kRate / 2);
   EXPECT_LE(largest, 2 * kRate);
   EXPECT_GT(period_ms, kArrivalGapMs);
-}
-
-// The wake that ends a worker's wait: only while armed, and never into what
-// the worker has let go of. The worker arms and disarms it around each
-// transfer while the dispatcher wakes it from its own thread; a wake that
-// slipped past the disarm would reach a freed multi handle (ASan and TSan
-// see it here as a freed counter).
-TEST(TransferWakeTest, WakesOnlyWhileArmed) {
-  TransferWake wake;
-  int woken = 0;
-  wake.Wake();
-  {
-    const ArmedWake armed(wake, [&woken] { ++woken; });
-    wake.Wake();
-    wake.Wake();
-  }
-  wake.Wake();
-  EXPECT_EQ(woken, 2);
-}
-
-TEST(TransferWakeTest, AWakeNeverReachesWhatTheWorkerLetGo) {
-  TransferWake wake;
-  std::atomic<bool> done{false};
-  std::thread waker([&] {
-    while (!done.load()) wake.Wake();
-  });
-  uint64_t total = 0;
-  for (int round = 0; round < 2000; ++round) {
-    auto counter = std::make_unique<uint64_t>(0);
-    {
-      uint64_t* const seen = counter.get();
-      const ArmedWake armed(wake, [seen] { ++*seen; });
-      std::this_thread::yield();
-    }
-    total += *counter;
-  }  // each counter is freed right after its wake is disarmed
-  done.store(true);
-  waker.join();
-  SUCCEED() << total << " wakes reached an armed worker";
 }
 
 }  // namespace
