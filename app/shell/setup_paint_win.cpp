@@ -25,7 +25,6 @@
 
 namespace {
 
-
 constexpr int kPictureRingEmpty = 190;
 constexpr int kPictureEmblem = 132;
 constexpr int kPictureBrandEmblem = 133;
