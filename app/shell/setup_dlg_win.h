@@ -219,6 +219,11 @@ class SetupDlg : public CommonDlg {
   // the frame's `changes` reach (all of them when `all`), made again in the
   // surface; marks them in overlays_.
   void RemakeOverlays(const FrameBuffer& frame, const std::vector<SkinRect>& changes, bool all);
+  // Copies the overlays marked in overlays_ back from `frame` into the
+  // surface and draws them again; `draw_text` draws the page's text.
+  void RedrawMarkedOverlays(const FrameBuffer& frame, void (SetupDlg::*draw_text)(HDC));
+  SkinRect DownloadTextLineArea();
+  void DrawDownloadLine(HDC dc);
   // Blits the surface's `changes` and the remade overlays' areas (cut to
   // `rows`).
   bool BlitChanges(HDC window_dc, const std::vector<SkinRect>& changes, int rows);
@@ -406,6 +411,9 @@ class SetupDlg : public CommonDlg {
     }
   };
   PaintKey CurrentPaintKey() const;
+  // The download page's changes from the picture of `shown` to `now` alone;
+  // false when only a whole picture will do.
+  bool PublishDownloadChanges(const PaintKey& shown, const PaintKey& now, HDC held_dc);
   PaintKey last_paint_key_;  // under paint_mutex_
   int published_rows_ = 0;   // under paint_mutex_: the rows of the last picture
   // The picture the surface holds beneath the page's texts and controls,
@@ -432,6 +440,7 @@ class SetupDlg : public CommonDlg {
   std::vector<FrameOverlay> overlays_;  // under paint_mutex_
   std::vector<CommonCtrl*> overlay_controls_;  // under paint_mutex_
   int drawn_install_percent_ = -1;  // under paint_mutex_: the percent the surface shows
+  SkinRect download_text_line_;     // under paint_mutex_: measured at its first use
   RingPlacement ring_placement_;  // set when the pictures are loaded
   PagePaintRects paint_rects_;
 

@@ -344,6 +344,7 @@ void SetupDlg::PaintPage(bool forced, HDC window_dc) {
     return;
   }
   const bool messages_since = key.generation != last_paint_key_.generation;
+  const PaintKey shown = std::move(last_paint_key_);
   last_paint_key_ = key;
   countdown_changed_ = false;  // a whole picture shows the label as it is
   switch (page) {
@@ -357,7 +358,9 @@ void SetupDlg::PaintPage(bool forced, HDC window_dc) {
         if (new_frame && PublishAnimationChanges(window_dc, messages_since)) return;
         PublishToWindow(*animation_picture_, page, window_dc);
         return;
-      } else if (const BMData* background = PagePicture(kPicturePage)) {
+      }
+      if (!forced && !messages_since && PublishDownloadChanges(shown, key, window_dc)) return;
+      if (const BMData* background = PagePicture(kPicturePage)) {
         CopyPixels(&display_, background->Pixels(), 0, 0);
         const BMData* empty = PagePicture(kPictureRingEmpty);
         const BMData* full = PagePicture(kPictureRingFull);
@@ -470,6 +473,10 @@ void SetupDlg::RemakeOverlays(const FrameBuffer& frame, const std::vector<SkinRe
     if (control->IsVisible()) add(control, control->GetRect().Rect(), all);
   }
   MarkOverlaysToRemake(changes, &overlays_);
+  RedrawMarkedOverlays(frame, &SetupDlg::DrawInstallPercent);
+}
+
+void SetupDlg::RedrawMarkedOverlays(const FrameBuffer& frame, void (SetupDlg::*draw_text)(HDC)) {
   FrameSurface& surface = Surface();
   for (const FrameOverlay& overlay : overlays_) {
     if (overlay.remake) surface.CopyArea(frame, ToWinRect(overlay.area));
@@ -478,11 +485,81 @@ void SetupDlg::RemakeOverlays(const FrameBuffer& frame, const std::vector<SkinRe
   for (std::size_t i = 0; i < overlays_.size(); ++i) {
     if (!overlays_[i].remake) continue;
     if (overlay_controls_[i] == nullptr) {
-      DrawInstallPercent(memory);
+      (this->*draw_text)(memory);
     } else {
       overlay_controls_[i]->Draw(memory);
     }
   }
+}
+
+// The download page between two of its pictures, when only its figures
+// changed (no message to the window, the same page): the part of the ring
+// the percent moved across is composed again, the line of texts is made
+// again when they changed, and only those go out. The whole page is a
+// quarter of a million pixels, and it changes several times a second.
+bool SetupDlg::PublishDownloadChanges(const PaintKey& shown, const PaintKey& now, HDC held_dc) {
+  FrameSurface& surface = Surface();
+  if (surface_picture_ != &display_ || !surface.Ready() || shown.page != kPageWorking || shown.download_done ||
+      shown.panel_open != now.panel_open) {
+    return false;
+  }
+  const BMData* background = PagePicture(kPicturePage);
+  const BMData* empty = PagePicture(kPictureRingEmpty);
+  const BMData* full = PagePicture(kPictureRingFull);
+  if (background == nullptr || empty == nullptr || full == nullptr) return false;
+  RECT client{};
+  GetClientRect(GetWindow(), &client);
+  const int height = std::min<int>(client.bottom, display_.height);
+  if (height != published_rows_) return false;
+  ScopedWindowDc own_dc;
+  const HDC dc = WindowDcFor(held_dc, &own_dc);
+  if (dc == nullptr) return false;
+
+  std::vector<SkinRect> changes;
+  if (now.download_percent != shown.download_percent) {
+    const int32_t box_width = std::max(empty->Width(), full->Width());
+    const int32_t box_height = std::max(empty->Height(), full->Height());
+    const SkinRect change = RingChangeBox(box_width, box_height, shown.download_percent, now.download_percent)
+                                .Offset(ring_placement_.x0, ring_placement_.y0);
+    CopyPixelsWithin(&display_, background->Pixels(), change);
+    ComposeDownloadRingPart(&display_, empty->Pixels(), full->Pixels(), ring_placement_.x0, ring_placement_.y0,
+                            now.download_percent, change);
+    surface.CopyArea(display_, ToWinRect(change));
+    changes.push_back(change);
+  }
+  overlays_.clear();
+  overlay_controls_.clear();
+  overlays_.push_back(FrameOverlay{DownloadTextLineArea(), now.figures_text != shown.figures_text});
+  overlay_controls_.push_back(nullptr);
+  if (close_button_->IsVisible()) {
+    overlays_.push_back(FrameOverlay{close_button_->GetRect().Rect(), false});
+    overlay_controls_.push_back(close_button_);
+  }
+  MarkOverlaysToRemake(changes, &overlays_);
+  RedrawMarkedOverlays(display_, &SetupDlg::DrawDownloadLine);
+  return BlitChanges(dc, changes, height);
+}
+
+// The line the download page's texts are drawn in, measured once with the
+// page's large font.
+SkinRect SetupDlg::DownloadTextLineArea() {
+  if (download_text_line_.Height() == 0) {
+    const HDC memory = Surface().Dc();
+    UseFont(memory, font_large_.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(memory, &metrics);
+    download_text_line_ = DownloadTextLine(paint_rects_, metrics.tmHeight);
+  }
+  return download_text_line_;
+}
+
+// The download page's texts drawn again over their line alone: what the
+// line copied back from the page does not hold is not drawn either.
+void SetupDlg::DrawDownloadLine(HDC dc) {
+  const RECT line = ToWinRect(DownloadTextLineArea());
+  IntersectClipRect(dc, line.left, line.top, line.right, line.bottom);
+  DrawDownloadTexts(dc);
+  SelectClipRgn(dc, nullptr);  // the surface's DC is otherwise never clipped
 }
 
 // Each changed area and remade overlay goes out with a BitBlt of its own.

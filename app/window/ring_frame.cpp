@@ -119,13 +119,22 @@ void CopyRun(Pixel* frame_row, int32_t x, const PixelImage& picture, int32_t row
 
 void ComposeDownloadRing(FrameBuffer* frame, const PixelImage& empty_ring, const PixelImage& full_ring, int32_t x,
                          int32_t y, int32_t percent) {
+  ComposeDownloadRingPart(frame, empty_ring, full_ring, x, y, percent, SkinRect{0, 0, frame->width, frame->height});
+}
+
+void ComposeDownloadRingPart(FrameBuffer* frame, const PixelImage& empty_ring, const PixelImage& full_ring, int32_t x,
+                             int32_t y, int32_t percent, const SkinRect& part) {
   const int32_t box_width = std::max(empty_ring.width, full_ring.width);
   const int32_t box_height = std::max(empty_ring.height, full_ring.height);
   const Sweep sweep(percent, box_width, box_height);
 
-  const ColumnRun visible{std::max(0, -x), std::min(box_width, frame->width - x)};
-  const int32_t first_row = std::max(0, -y);
-  const int32_t last_row = std::min(box_height, frame->height - y);  // exclusive
+  const int32_t left = std::max(part.left, 0);
+  const int32_t top = std::max(part.top, 0);
+  const int32_t right = std::min(part.right, frame->width);
+  const int32_t bottom = std::min(part.bottom, frame->height);
+  const ColumnRun visible{std::max(0, left - x), std::min(box_width, right - x)};
+  const int32_t first_row = std::max(0, top - y);
+  const int32_t last_row = std::min(box_height, bottom - y);  // exclusive
   if (visible.begin >= visible.end) return;
   for (int32_t j = first_row; j < last_row; ++j) {
     Pixel* frame_row = &frame->At(0, y + j);
@@ -138,4 +147,41 @@ void ComposeDownloadRing(FrameBuffer* frame, const PixelImage& empty_ring, const
     }
     CopyRun(frame_row, x, empty_ring, j, ColumnRun{column, box_width}, visible);
   }
+}
+
+// The sector between the two edges holds every pixel whose centre changed
+// sides; its box is spanned by the centre, the edges' ends on a circle that
+// reaches the box's corners, and the ends of every axis direction between
+// the two edges (where the circle bulges out furthest).
+SkinRect RingChangeBox(int32_t box_width, int32_t box_height, int32_t from_percent, int32_t to_percent) {
+  int32_t from = std::clamp(from_percent, 0, 100);
+  int32_t to = std::clamp(to_percent, 0, 100);
+  if (from == to) return SkinRect{};
+  if (from > to) std::swap(from, to);
+  const double centre_x = box_width / 2.0;
+  const double centre_y = box_height / 2.0;
+  const double radius = std::hypot(centre_x, centre_y);
+  double left = centre_x;
+  double right = centre_x;
+  double top = centre_y;
+  double bottom = centre_y;
+  const auto include_edge_at = [&](double percent) {
+    const double angle = kTwoPi * percent / 100.0;
+    const double x = centre_x + radius * std::sin(angle);
+    const double y = centre_y - radius * std::cos(angle);
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  };
+  include_edge_at(from);
+  include_edge_at(to);
+  for (const int32_t axis : {25, 50, 75}) {
+    if (from < axis && axis < to) include_edge_at(axis);
+  }
+  const auto clamp_to = [](double value, int32_t limit) {
+    return static_cast<int32_t>(std::clamp(value, 0.0, static_cast<double>(limit)));
+  };
+  return SkinRect{clamp_to(std::floor(left) - 1, box_width), clamp_to(std::floor(top) - 1, box_height),
+                  clamp_to(std::ceil(right) + 1, box_width), clamp_to(std::ceil(bottom) + 1, box_height)};
 }

@@ -1,5 +1,7 @@
 #include "app/window/setup_layout.h"
 
+#include <algorithm>
+
 #include "app/window/setup_geometry.h"
 
 using setup_layout::kHeight;
@@ -134,6 +136,19 @@ PagePaintRects PagePaintRectsFor(const RingPlacement& ring) {
   r.install_percent = SkinRect{kWidth / 2 - 50, kHeight - 80, kWidth / 2 + 50, kHeight - 20};
   r.failure_text = SkinRect{30, ring.y0 + 80, kWidth - 30, ring.y0 + 160};
   return r;
+}
+
+SkinRect DownloadTextLine(const PagePaintRects& rects, int font_height) {
+  SkinRect line{0, kHeight, kWidth, 0};
+  for (const SkinRect& box : {rects.speed_text, rects.percent_text, rects.downloading_text, rects.status_text}) {
+    const int centre_twice = box.top + box.bottom;
+    // A line centred in the box; a pixel more on each side for the rounding.
+    line.top = std::min({line.top, box.top, (centre_twice - font_height) / 2 - 1});
+    line.bottom = std::max({line.bottom, box.bottom, (centre_twice + font_height + 1) / 2 + 1});
+  }
+  line.top = std::max(line.top, 0);
+  line.bottom = std::min(line.bottom, kHeight);
+  return line;
 }
 
 DrawnControls DrawnControlsFor(int page, bool download_done) {

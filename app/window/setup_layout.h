@@ -129,6 +129,12 @@ struct PagePaintRects {
 
 PagePaintRects PagePaintRectsFor(const RingPlacement& ring);
 
+// The download page's line of texts as a whole: the page's width over the
+// rows of the boxes its texts are centred in, widened to what a line
+// `font_height` pixels tall centred in them reaches (the texts are drawn
+// unclipped), within the page.
+SkinRect DownloadTextLine(const PagePaintRects& rects, int font_height);
+
 // Which controls a page draws over its composition.
 enum class DrawnControls {
   kAll,              // pages 0 and 2, and page 1 over the installing frames

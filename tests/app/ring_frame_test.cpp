@@ -168,4 +168,57 @@ TEST_F(RingFrameTest, RingPartlyOutsideTheFrameIsClipped) {
   EXPECT_EQ(untouched.pixels, FrameBuffer(60, 60, kFrameFill).pixels);
 }
 
+// A change of the percent composed within its RingChangeBox alone gives the
+// picture of the whole ring composed again, for odd and even boxes, steps
+// up and down, across the quarters and the whole turn.
+TEST(RingChangeBoxTest, ComposingTheBoxAloneGivesTheWholeRing) {
+  struct Step {
+    int32_t from;
+    int32_t to;
+  };
+  const Step steps[] = {{0, 1},  {10, 11}, {24, 26}, {49, 51}, {74, 76}, {99, 100},
+                        {60, 40}, {5, 95},  {0, 100}, {100, 0}, {33, 33}, {-5, 130}};
+  for (const int32_t side : {101, 100, 311}) {
+    const PixelImage full(side, side, kRed);
+    const PixelImage empty(side, side, kBlue);
+    for (const Step& step : steps) {
+      FrameBuffer whole(side + 20, side + 20, kFrameFill);
+      ComposeDownloadRing(&whole, empty, full, 10, 10, step.from);
+      FrameBuffer partial = whole;
+      ComposeDownloadRing(&whole, empty, full, 10, 10, step.to);
+      const SkinRect box = RingChangeBox(side, side, step.from, step.to).Offset(10, 10);
+      ComposeDownloadRingPart(&partial, empty, full, 10, 10, step.to, box);
+      EXPECT_EQ(partial.pixels, whole.pixels) << side << " px, " << step.from << " % to " << step.to << " %";
+    }
+  }
+}
+
+// The point of the box: a step of one percent is a thin sector, not the
+// ring. Its box is thinnest near the axes (about a quarter of the ring's box
+// across a diagonal, where the sector's ends span a quarter's corner).
+TEST(RingChangeBoxTest, SmallStepIsASmallPartOfTheRing) {
+  const int32_t side = 311;
+  const int32_t ring_area = side * side;
+  for (const int32_t from : {0, 24, 25, 49, 74, 99}) {
+    const SkinRect box = RingChangeBox(side, side, from, from + 1);
+    EXPECT_LT(box.Width() * box.Height(), ring_area / 8) << from << " %";
+  }
+  EXPECT_EQ(RingChangeBox(side, side, 40, 40).Width(), 0);
+  const SkinRect half = RingChangeBox(side, side, 0, 50);  // the right half and the centre column
+  EXPECT_LE(half.left, side / 2);
+  EXPECT_EQ(half.right, side);
+}
+
+TEST_F(RingFrameTest, PartPaintsOnlyWithinThePart) {
+  const SkinRect part{kRingX + 20, kRingY + 30, kRingX + 60, kRingY + 50};
+  ComposeDownloadRingPart(&frame_, empty_, full_, kRingX, kRingY, 50, part);
+  for (int32_t y = 0; y < frame_.height; ++y) {
+    for (int32_t x = 0; x < frame_.width; ++x) {
+      const bool inside = x >= part.left && x < part.right && y >= part.top && y < part.bottom;
+      EXPECT_EQ(inside, frame_.At(x, y) != kFrameFill) << x << ", " << y;
+      if (inside != (frame_.At(x, y) != kFrameFill)) return;
+    }
+  }
+}
+
 }  // namespace

@@ -72,6 +72,25 @@ TEST(PagePaintRectsTest, TextsOfTheWorkingAndFailedPages) {
   EXPECT_EQ(r.failure_text, (SkinRect{30, 104, 592, 184}));
 }
 
+// The download page makes its line of texts again on its own, so the line
+// holds every text box and a large font's rows, and stays clear of the ring.
+TEST(PagePaintRectsTest, DownloadTextLineHoldsTheTextsAndNotTheRing) {
+  const RingPlacement ring = RingPlacementFor(311, 311);
+  const PagePaintRects r = PagePaintRectsFor(ring);
+  const SkinRect line = DownloadTextLine(r, 30);
+  EXPECT_EQ(line.left, 0);
+  EXPECT_EQ(line.right, 622);
+  for (const SkinRect& box : {r.speed_text, r.percent_text, r.downloading_text, r.status_text}) {
+    const int centre = (box.top + box.bottom) / 2;
+    EXPECT_LE(line.top, centre - 15);
+    EXPECT_GE(line.bottom, centre + 15);
+  }
+  EXPECT_GE(line.top, ring.y0 + 311) << "the line reaches into the ring";
+  // A font taller than the page stays within it.
+  EXPECT_EQ(DownloadTextLine(r, 2000).top, 0);
+  EXPECT_EQ(DownloadTextLine(r, 2000).bottom, 405);
+}
+
 TEST(DrawnControlsTest, ByPage) {
   EXPECT_EQ(DrawnControlsFor(0, false), DrawnControls::kAll);
   EXPECT_EQ(DrawnControlsFor(1, false), DrawnControls::kCloseOnly);

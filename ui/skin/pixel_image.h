@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/skin/skin_colour.h"
+#include "ui/skin/skin_rect.h"
 
 struct PixelImage {
   PixelImage() = default;
@@ -42,6 +43,11 @@ void FillPixels(FrameBuffer* frame, Pixel value);
 // pixel keeps its R, G, B and gets a zero fourth byte. The parts of the
 // picture that fall outside the frame are left out.
 void CopyPixels(FrameBuffer* frame, const PixelImage& source, int32_t x, int32_t y);
+
+// As CopyPixels with the source's top-left corner at the frame's, within
+// `area` of the frame alone: a page's background put back behind a part
+// that is made again.
+void CopyPixelsWithin(FrameBuffer* frame, const PixelImage& source, const SkinRect& area);
 
 // As CopyPixels, but source pixels equal to kKeyPixel are skipped. A pixel
 // that differs from the key only in its fourth byte is copied.

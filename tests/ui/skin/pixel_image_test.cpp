@@ -48,6 +48,17 @@ TEST(CopyPixelsTest, CopiesColourBytesAtThePosition) {
   EXPECT_EQ(frame.pixels, expected);
 }
 
+TEST(CopyPixelsTest, WithinCopiesTheAreaAloneAndStaysInTheFrame) {
+  const PixelImage source = Picture(3, 3, {0xFF000001, 2, 3, 4, 5, 6, 7, 8, 9});
+  FrameBuffer frame(3, 3, 0);
+  CopyPixelsWithin(&frame, source, SkinRect{1, 0, 3, 2});
+  EXPECT_EQ(frame.pixels, (std::vector<Pixel>{0, 2, 3, 0, 5, 6, 0, 0, 0}));
+  // An area reaching out of the frame and the picture copies their common part.
+  FrameBuffer wide(4, 2, 0);
+  CopyPixelsWithin(&wide, source, SkinRect{-2, -2, 9, 9});
+  EXPECT_EQ(wide.pixels, (std::vector<Pixel>{1, 2, 3, 0, 4, 5, 6, 0}));
+}
+
 TEST(CopyPixelsTest, KeyedCopySkipsExactlyTheKeyValue) {
   FrameBuffer frame(3, 1, 0x00ABCDEF);
   // The key itself is skipped; the key with another fourth byte is a colour.
