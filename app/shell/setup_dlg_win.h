@@ -18,9 +18,11 @@
 //   controls and starts every other thread;
 // - the paint thread looks at the page every 10 ms on page 1 and every
 //   200 ms otherwise and paints it again when something it shows changed
-//   (PaintPage); on the installing page it also moves the animation one
-//   step per frame the display shows and sends what changed
-//   (AdvanceAnimation, PublishAnimationChanges);
+//   (PaintPage); while downloading it reads the engine's figures every
+//   50 ms and sends only what changed (PublishDownloadChanges); on the
+//   installing page it also moves the animation one step per frame the
+//   display shows and sends what changed (AdvanceAnimation,
+//   PublishAnimationChanges);
 // - the install thread runs DoInstall; the engine's threads call the event
 //   callback; the exit thread runs ExitWork; the uninstall thread runs the
 //   uninstall mode's removal (never together with the install thread).
@@ -387,12 +389,15 @@ class SetupDlg : public CommonDlg {
   // others less often.
   static constexpr DWORD kWorkingPageIntervalMs = 10;
   static constexpr DWORD kOtherPageIntervalMs = 200;
+  // The download page reads the engine's figures this often.
+  static constexpr uint32_t kDownloadFiguresIntervalMs = 50;
   std::mutex paint_mutex_;
   SpeedSampler speed_sampler_;  // paint thread (under paint_mutex_)
-  std::string speed_text_;      // paint thread (under paint_mutex_)
   FrameBuffer display_;         // under paint_mutex_
   FrameBuffer animation_frame_;  // under paint_mutex_
   DownloadPageFigures download_figures_;  // under paint_mutex_
+  std::string download_figures_text_;     // under paint_mutex_: the texts of download_figures_, as one key
+  uint32_t figures_read_tick_ = 0;        // under paint_mutex_: when download_figures_ were read
   // What the last painted picture showed; an unchanged page is not painted
   // again (see PaintPage).
   struct PaintKey {

@@ -329,10 +329,15 @@ void SetupDlg::PaintPage(bool forced, HDC window_dc) {
     if (!forced && animation_mode_ == kAnimationInstalling && !frame_pacer_.TakeFrame(TickCountMs())) return;
     if (!forced) new_frame = AdvanceAnimation();
   } else if (page == kPageWorking) {
-    RefreshDownloadFigures();
-    key.figures_text = download_figures_.speed_text + "|" + download_figures_.percentage_text + "|" +
-                       std::to_string(static_cast<int>(download_figures_.text)) +
-                       (download_figures_.shows_figures ? "|1" : "|0");
+    // Reading the engine's figures costs a snapshot of every range and the
+    // texts made from it; they change a few times a second, so the look
+    // every 10 ms reads them only every kDownloadFiguresIntervalMs.
+    const uint32_t now = TickCountMs();
+    if (now - figures_read_tick_ >= kDownloadFiguresIntervalMs) {
+      figures_read_tick_ = now;
+      RefreshDownloadFigures();
+    }
+    key.figures_text = download_figures_text_;
   }
   if (!forced && !new_frame && key == last_paint_key_) {
     if (countdown_changed_.exchange(false) && !RepaintCountdownArea(window_dc)) countdown_changed_ = true;
@@ -625,6 +630,9 @@ void SetupDlg::RefreshDownloadFigures() {
   if (engine) engine->GetProgress(&progress);
   const ProgressView view = ProgressViewOf(progress);
   download_figures_ = ComputeDownloadPageFigures(view, TickCountMs(), download_start_tick_, speed_sampler_);
+  download_figures_text_ = download_figures_.speed_text + "|" + download_figures_.percentage_text + "|" +
+                           std::to_string(static_cast<int>(download_figures_.text)) +
+                           (download_figures_.shows_figures ? "|1" : "|0");
   WithInfoView([&view](InfoViewDlg& info_view) { info_view.Refresh(view); });
   RecordDownloadFigures(download_figures_);
 }
