@@ -217,6 +217,7 @@ class SetupDlg : public CommonDlg {
   // `messages_since`: the window received messages since the last
   // picture, so its controls may show another state.
   bool PublishAnimationChanges(HDC held_dc, bool messages_since);
+  bool ShowsPublishedRowsOf(const FrameBuffer& frame) const;
   // The controls and texts drawn over the installing frames whose area
   // the frame's `changes` reach (all of them when `all`), made again in the
   // surface; marks them in overlays_.

@@ -4,6 +4,8 @@
 // A page is composed in a window-sized pixel frame, copied into this
 // window's own DIB section with one memory copy, the controls and texts are
 // drawn over it with GDI, and the result reaches the window with one BitBlt.
+// Between two such pictures the download page and the installing animation
+// make again, and send, only the areas that changed.
 #include <algorithm>
 #include <cstring>
 
@@ -434,6 +436,14 @@ bool SetupDlg::PublishToWindow(const FrameBuffer& frame, int page, HDC held_dc) 
   return BlitSurface(dc, height, page);
 }
 
+// Whether the window still shows as many rows of `frame` as the last picture
+// sent: after a change of its height only a whole picture will do.
+bool SetupDlg::ShowsPublishedRowsOf(const FrameBuffer& frame) const {
+  RECT client{};
+  GetClientRect(GetWindow(), &client);
+  return std::min<int>(client.bottom, frame.height) == published_rows_;
+}
+
 // A new frame of the installing animation changes a few thin rings: only
 // the few rectangles around the spans Compose drew again are copied into
 // the surface, which holds the previous frame with the page's texts and
@@ -446,10 +456,8 @@ bool SetupDlg::PublishAnimationChanges(HDC held_dc, bool messages_since) {
   if (animation_picture_ != &frame || surface_picture_ != &frame || ripple_->ComposedWhole() || !surface.Ready()) {
     return false;
   }
-  RECT client{};
-  GetClientRect(GetWindow(), &client);
-  const int height = std::min<int>(client.bottom, frame.height);
-  if (height != published_rows_) return false;
+  if (!ShowsPublishedRowsOf(frame)) return false;
+  const int height = published_rows_;
   ScopedWindowDc own_dc;
   const HDC dc = WindowDcFor(held_dc, &own_dc);
   if (dc == nullptr) return false;
@@ -512,10 +520,8 @@ bool SetupDlg::PublishDownloadChanges(const PaintKey& shown, const PaintKey& now
   const BMData* empty = PagePicture(kPictureRingEmpty);
   const BMData* full = PagePicture(kPictureRingFull);
   if (background == nullptr || empty == nullptr || full == nullptr) return false;
-  RECT client{};
-  GetClientRect(GetWindow(), &client);
-  const int height = std::min<int>(client.bottom, display_.height);
-  if (height != published_rows_) return false;
+  if (!ShowsPublishedRowsOf(display_)) return false;
+  const int height = published_rows_;
   ScopedWindowDc own_dc;
   const HDC dc = WindowDcFor(held_dc, &own_dc);
   if (dc == nullptr) return false;
